@@ -1,0 +1,45 @@
+# The only entry points: every target installs what it needs first.
+BUILD     ?= build
+BUILD_ASAN ?= build-asan
+JOBS      ?= $(shell nproc)
+
+# Debian 12 packages the build, the tests and the benchmarks need.
+DEBS = cmake g++ make pkg-config git \
+       qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
+       libsndfile1-dev libasound2-dev \
+       libsdl2-dev libpixman-1-dev
+
+.PHONY: all deps build test run bench clean
+
+all: build
+
+deps:
+	@missing=""; \
+	for p in $(DEBS); do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  SUDO=""; [ "$$(id -u)" -eq 0 ] || SUDO=sudo; \
+	  $$SUDO apt-get update -qq && \
+	  $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	fi
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+run: build
+	$(BUILD)/bin/blenddemo
+
+bench: build
+	@mkdir -p $(BUILD)/bench
+	$(BUILD)/bin/compositing_bench --benchmark_out=$(BUILD)/bench/compositing.json --benchmark_out_format=json
+
+clean:
+	rm -rf $(BUILD) $(BUILD_ASAN)

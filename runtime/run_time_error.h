@@ -1,0 +1,38 @@
+#pragma once
+// The system's one error type. Nothing inside the system catches it: it
+// travels to the top of whatever handler is running, which ends the program
+// with the message (see toolkit/fatal_error.h).
+
+#include <stdexcept>
+#include <string>
+
+namespace runtime {
+
+class RunTimeError : public std::runtime_error {
+public:
+    RunTimeError(int number, const std::string& message)
+        : std::runtime_error(message), number_(number) {}
+
+    // The error's number, in the classic numbering (6 overflow, 7 out of
+    // memory, 13 type mismatch, 380 invalid property value).
+    int number() const noexcept { return number_; }
+
+private:
+    int number_;
+};
+
+enum ErrorNumber : int {
+    kOverflow = 6,
+    kOutOfMemory = 7,
+    kTypeMismatch = 13,
+    kInvalidPropertyValue = 380,
+};
+
+[[noreturn]] inline void RaiseOverflow() { throw RunTimeError(kOverflow, "Overflow"); }
+[[noreturn]] inline void RaiseOutOfMemory() { throw RunTimeError(kOutOfMemory, "Out of memory"); }
+[[noreturn]] inline void RaiseTypeMismatch() { throw RunTimeError(kTypeMismatch, "Type mismatch"); }
+[[noreturn]] inline void RaiseInvalidPropertyValue() {
+    throw RunTimeError(kInvalidPropertyValue, "Invalid property value");
+}
+
+}  // namespace runtime
