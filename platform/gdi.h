@@ -112,4 +112,8 @@ struct LiveObjects {
 };
 LiveObjects CountLiveObjects();
 
+// DCs and bitmaps created since the program started, stock bitmaps not
+// included; shows that a call created nothing at all.
+std::uint64_t CountCreatedObjects();
+
 }  // namespace gdi

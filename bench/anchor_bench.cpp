@@ -1,0 +1,65 @@
+// Two anchors that need no other library: the cost of the original design
+// (one double-precision call per pixel) and the memory traffic that bounds
+// any blend pass from below.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "bench/blend_scene.h"
+#include "tests/support/literal_blend.h"
+
+namespace {
+
+void BM_Anchor_LiteralDouble(benchmark::State& state) {
+    const bench::BlendScene& scene = bench::Scene();
+    std::vector<std::uint32_t> dst = scene.background;
+    const std::uint32_t* src = scene.source.data();
+    const auto blendScene = [&] {
+        for (std::size_t i = 0; i < bench::kScenePixels; ++i) {
+            const auto s = static_cast<std::int32_t>(src[i]);
+            if ((s & 0xFFFFFF) == static_cast<std::int32_t>(bench::kMaskColour)) continue;
+            dst[i] = static_cast<std::uint32_t>(
+                reference::LiteralBlendPixel(static_cast<std::int32_t>(dst[i]), s, bench::kSceneAlpha));
+        }
+    };
+    blendScene();
+    if (bench::LargestChannelError(dst.data(), bench::kSceneWidth) != 0) {
+        state.SkipWithError("literal blend disagrees with the exact blend");
+        return;
+    }
+    for (auto _ : state) {
+        blendScene();
+        benchmark::ClobberMemory();
+    }
+    bench::CountScenePixels(state);
+}
+BENCHMARK(BM_Anchor_LiteralDouble);
+
+// A blend pass reads the destination and the source and writes the
+// destination: three copies of one scene's bytes stand for that traffic.
+void BM_Anchor_Memcpy3(benchmark::State& state) {
+    const bench::BlendScene& scene = bench::Scene();
+    std::vector<std::uint32_t> dst = scene.background;
+    std::vector<std::uint32_t> src = scene.source;
+    std::vector<std::uint32_t> scratch(bench::kScenePixels);
+    constexpr std::size_t kBytes = bench::kScenePixels * sizeof(std::uint32_t);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::DoNotOptimize(src.data());
+    benchmark::DoNotOptimize(scratch.data());
+    // The clobbers keep the compiler from dropping a copy that the next one
+    // overwrites.
+    for (auto _ : state) {
+        std::memcpy(scratch.data(), dst.data(), kBytes);
+        benchmark::ClobberMemory();
+        std::memcpy(scratch.data(), src.data(), kBytes);
+        benchmark::ClobberMemory();
+        std::memcpy(dst.data(), scratch.data(), kBytes);
+        benchmark::ClobberMemory();
+    }
+    bench::CountScenePixels(state);
+}
+BENCHMARK(BM_Anchor_Memcpy3);
+
+}  // namespace

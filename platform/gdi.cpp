@@ -1,0 +1,349 @@
+#include "platform/gdi.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace gdi {
+namespace {
+
+// A handle packs a kind tag, a generation and a slot index, so a stale or
+// made-up value is recognised instead of reaching freed memory.
+constexpr std::uint32_t kKindShift = 30;
+constexpr std::uint32_t kGenShift = 16;
+constexpr std::uint32_t kGenMask = 0x3FFF;
+constexpr std::uint32_t kIndexMask = 0xFFFF;
+enum Kind : std::uint32_t { kDcKind = 1, kBitmapKind = 2 };
+
+std::uint32_t Pack(Kind kind, std::uint32_t gen, std::uint32_t index) {
+    return (kind << kKindShift) | ((gen & kGenMask) << kGenShift) | ((index + 1) & kIndexMask);
+}
+
+// A plain view of 32-bit pixels, top row first.
+struct Surface {
+    std::uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    std::ptrdiff_t stride = 0;  // in words
+    std::uint32_t setBits = 0;  // ORed into every word written (0xFF000000 for RGB32)
+
+    std::uint32_t* Row(int y) const { return pixels + y * stride; }
+};
+
+struct Bitmap {
+    std::vector<std::uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    std::uint32_t selectedInto = 0;  // raw HDC value, 0 when free
+    bool stock = false;
+
+    Surface View() { return {pixels.data(), width, height, width, 0}; }
+};
+
+struct Dc {
+    bool isSurface = false;
+    Surface surface;              // surface DCs
+    std::uint32_t selected = 0;   // memory DCs: raw HBITMAP value
+};
+
+template <typename T>
+struct Slot {
+    std::uint32_t gen = 0;
+    bool live = false;
+    T object;
+};
+
+template <typename T>
+class Table {
+public:
+    std::uint32_t Add(Kind kind, T object) {
+        std::uint32_t index;
+        if (!free_.empty()) {
+            index = free_.back();
+            free_.pop_back();
+        } else {
+            if (slots_.size() >= kIndexMask) return 0;
+            index = static_cast<std::uint32_t>(slots_.size());
+            slots_.emplace_back();
+        }
+        Slot<T>& s = slots_[index];
+        s.gen = (s.gen + 1) & kGenMask;
+        s.live = true;
+        s.object = std::move(object);
+        return Pack(kind, s.gen, index);
+    }
+
+    T* Find(Kind kind, std::uint32_t handle) {
+        if ((handle >> kKindShift) != kind) return nullptr;
+        const std::uint32_t index1 = handle & kIndexMask;
+        if (index1 == 0 || index1 > slots_.size()) return nullptr;
+        Slot<T>& s = slots_[index1 - 1];
+        if (!s.live || s.gen != ((handle >> kGenShift) & kGenMask)) return nullptr;
+        return &s.object;
+    }
+
+    void Remove(std::uint32_t handle) {
+        const std::uint32_t index = (handle & kIndexMask) - 1;
+        slots_[index].live = false;
+        slots_[index].object = T{};
+        free_.push_back(index);
+    }
+
+    template <typename Pred>
+    int Count(Pred pred) const {
+        int n = 0;
+        for (const auto& s : slots_)
+            if (s.live && pred(s.object)) ++n;
+        return n;
+    }
+
+private:
+    std::vector<Slot<T>> slots_;
+    std::vector<std::uint32_t> free_;
+};
+
+struct Registry {
+    std::mutex mutex;
+    std::uint64_t created = 0;
+    Table<Dc> dcs;
+    Table<Bitmap> bitmaps;
+};
+
+Registry& Reg() {
+    static Registry r;
+    return r;
+}
+
+std::uint32_t Raw(HDC h) { return static_cast<std::uint32_t>(h); }
+std::uint32_t Raw(HBITMAP h) { return static_cast<std::uint32_t>(h); }
+
+Dc* FindDc(Registry& r, HDC h) { return r.dcs.Find(kDcKind, Raw(h)); }
+Bitmap* FindBitmap(Registry& r, HBITMAP h) { return r.bitmaps.Find(kBitmapKind, Raw(h)); }
+
+// The surface a DC draws on: its own, or that of its selected bitmap.
+bool SurfaceOf(Registry& r, Dc& dc, Surface* out) {
+    if (dc.isSurface) {
+        if (!dc.surface.pixels) return false;
+        *out = dc.surface;
+        return true;
+    }
+    Bitmap* bm = r.bitmaps.Find(kBitmapKind, dc.selected);
+    if (!bm) return false;
+    *out = bm->View();
+    return true;
+}
+
+// Clips a w x h copy between (dx, dy) of a dw x dh area and (sx, sy) of an
+// sw x sh area, in 64 bits so that extreme arguments cannot overflow.
+// Returns false when nothing is left.
+bool Clip(long long& dx, long long& dy, long long& sx, long long& sy, long long& w, long long& h,
+          long long dw, long long dh, long long sw, long long sh) {
+    if (w <= 0 || h <= 0) return false;
+    auto clipAxis = [](long long& d, long long& s, long long& n, long long dn, long long sn) {
+        long long cut = std::max({0LL, -d, -s});
+        d += cut;
+        s += cut;
+        n -= cut;
+        n = std::min({n, dn - d, sn - s});
+        return n > 0;
+    };
+    return clipAxis(dx, sx, w, dw, sw) && clipAxis(dy, sy, h, dh, sh);
+}
+
+bool HeaderOk(const BITMAPINFO* info) {
+    if (!info) return false;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    return h.biSize >= sizeof(BITMAPINFOHEADER) && h.biPlanes == 1 && h.biBitCount == 32 &&
+           h.biCompression == BI_RGB && h.biWidth > 0 && h.biHeight != 0 &&
+           h.biHeight != INT32_MIN;
+}
+
+}  // namespace
+
+HDC CreateCompatibleDC(HDC like) {
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    if (like != kNullDC && !FindDc(r, like)) return kNullDC;
+    Bitmap stock;
+    stock.pixels.assign(1, 0);
+    stock.width = stock.height = 1;
+    stock.stock = true;
+    const std::uint32_t bm = r.bitmaps.Add(kBitmapKind, std::move(stock));
+    if (!bm) return kNullDC;
+    Dc dc;
+    dc.selected = bm;
+    const std::uint32_t h = r.dcs.Add(kDcKind, dc);
+    if (!h) {
+        r.bitmaps.Remove(bm);
+        return kNullDC;
+    }
+    r.bitmaps.Find(kBitmapKind, bm)->selectedInto = h;
+    ++r.created;
+    return HDC{h};
+}
+
+HBITMAP CreateCompatibleBitmap(HDC like, int width, int height) {
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    if (!FindDc(r, like)) return kNullBitmap;
+    // Refuse sizes whose pixel count does not fit 31 bits; nothing the
+    // system draws comes near that.
+    if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > INT32_MAX)
+        return kNullBitmap;
+    Bitmap bm;
+    try {
+        bm.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    } catch (const std::bad_alloc&) {
+        return kNullBitmap;
+    }
+    bm.width = width;
+    bm.height = height;
+    const std::uint32_t h = r.bitmaps.Add(kBitmapKind, std::move(bm));
+    if (h) ++r.created;
+    return HBITMAP{h};
+}
+
+HGDIOBJ SelectObject(HDC dcHandle, HGDIOBJ object) {
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    Dc* dc = FindDc(r, dcHandle);
+    Bitmap* bm = FindBitmap(r, object);
+    if (!dc || !bm || dc->isSurface) return kNullBitmap;
+    if (bm->selectedInto == Raw(dcHandle)) return object;
+    if (bm->selectedInto != 0) return kNullBitmap;
+    const std::uint32_t displaced = dc->selected;
+    if (Bitmap* old = r.bitmaps.Find(kBitmapKind, displaced)) old->selectedInto = 0;
+    bm->selectedInto = Raw(dcHandle);
+    dc->selected = Raw(object);
+    return HBITMAP{displaced};
+}
+
+BOOL BitBlt(HDC dest, int xDest, int yDest, int width, int height, HDC src, int xSrc, int ySrc,
+            DWORD rop) {
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    Dc* d = FindDc(r, dest);
+    Dc* s = FindDc(r, src);
+    Surface ds, ss;
+    if (rop != SRCCOPY || !d || !s || !SurfaceOf(r, *d, &ds) || !SurfaceOf(r, *s, &ss)) return 0;
+    long long dx = xDest, dy = yDest, sx = xSrc, sy = ySrc, w = width, h = height;
+    if (!Clip(dx, dy, sx, sy, w, h, ds.width, ds.height, ss.width, ss.height)) return 1;
+    for (long long y = 0; y < h; ++y) {
+        std::uint32_t* to = ds.Row(static_cast<int>(dy + y)) + dx;
+        const std::uint32_t* from = ss.Row(static_cast<int>(sy + y)) + sx;
+        if (ds.setBits == 0) {
+            std::memmove(to, from, static_cast<std::size_t>(w) * 4);
+        } else {
+            for (long long x = 0; x < w; ++x) to[x] = from[x] | ds.setBits;
+        }
+    }
+    return 1;
+}
+
+int GetDIBits(HDC dcHandle, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info,
+              UINT usage) {
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    Bitmap* bm = FindBitmap(r, bitmap);
+    if (!FindDc(r, dcHandle) || !bm || !bits || usage != DIB_RGB_COLORS || !HeaderOk(info) ||
+        info->bmiHeader.biWidth != bm->width)
+        return 0;
+    const bool bottomUp = info->bmiHeader.biHeight > 0;
+    if (start >= static_cast<UINT>(bm->height)) return 0;
+    const int n = static_cast<int>(std::min<UINT>(lines, bm->height - start));
+    auto* out = static_cast<std::uint32_t*>(bits);
+    for (int i = 0; i < n; ++i) {
+        // Scan line (start + i), counted from the bottom or from the top.
+        const int line = static_cast<int>(start) + i;
+        const int row = bottomUp ? bm->height - 1 - line : line;
+        const std::uint32_t* from = bm->pixels.data() + static_cast<std::size_t>(row) * bm->width;
+        std::uint32_t* to = out + static_cast<std::size_t>(i) * bm->width;
+        for (int x = 0; x < bm->width; ++x) to[x] = from[x] & 0x00FFFFFFu;
+    }
+    return n;
+}
+
+int SetDIBitsToDevice(HDC dcHandle, int xDest, int yDest, DWORD width, DWORD height, int xSrc,
+                      int ySrc, UINT startScan, UINT lines, const void* bits,
+                      const BITMAPINFO* info, UINT usage) {
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    Dc* dc = FindDc(r, dcHandle);
+    Surface ds;
+    if (!dc || !SurfaceOf(r, *dc, &ds) || !bits || usage != DIB_RGB_COLORS || !HeaderOk(info))
+        return 0;
+    const long long dibW = info->bmiHeader.biWidth;
+    const long long dibH = info->bmiHeader.biHeight > 0 ? info->bmiHeader.biHeight
+                                                        : -static_cast<long long>(info->bmiHeader.biHeight);
+    const bool bottomUp = info->bmiHeader.biHeight > 0;
+    if (startScan != 0 || lines != dibH) return 0;
+    long long dx = xDest, dy = yDest, sx = xSrc, sy = ySrc;
+    long long w = std::min<long long>(width, INT32_MAX), h = std::min<long long>(height, INT32_MAX);
+    if (!Clip(dx, dy, sx, sy, w, h, ds.width, ds.height, dibW, dibH)) return static_cast<int>(lines);
+    const auto* in = static_cast<const std::uint32_t*>(bits);
+    for (long long y = 0; y < h; ++y) {
+        const long long topRow = sy + y;
+        const long long dibRow = bottomUp ? dibH - 1 - topRow : topRow;
+        const std::uint32_t* from = in + dibRow * dibW + sx;
+        std::uint32_t* to = ds.Row(static_cast<int>(dy + y)) + dx;
+        for (long long x = 0; x < w; ++x) to[x] = (from[x] & 0x00FFFFFFu) | ds.setBits;
+    }
+    return static_cast<int>(lines);
+}
+
+BOOL DeleteObject(HGDIOBJ object) {
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    Bitmap* bm = FindBitmap(r, object);
+    if (!bm || bm->stock || bm->selectedInto != 0) return 0;
+    r.bitmaps.Remove(Raw(object));
+    return 1;
+}
+
+BOOL DeleteDC(HDC dcHandle) {
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    Dc* dc = FindDc(r, dcHandle);
+    if (!dc) return 0;
+    if (!dc->isSurface) {
+        if (Bitmap* bm = r.bitmaps.Find(kBitmapKind, dc->selected)) {
+            bm->selectedInto = 0;
+            if (bm->stock) r.bitmaps.Remove(dc->selected);
+        }
+    }
+    r.dcs.Remove(Raw(dcHandle));
+    return 1;
+}
+
+HDC CreateSurfaceDC(std::uint32_t* pixels, int width, int height, int strideBytes) {
+    if (!pixels || width <= 0 || height <= 0 || strideBytes < 4LL * width || strideBytes % 4 != 0)
+        return kNullDC;
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    Dc dc;
+    dc.isSurface = true;
+    dc.surface = {pixels, width, height, strideBytes / 4, 0xFF000000u};
+    const std::uint32_t h = r.dcs.Add(kDcKind, dc);
+    if (h) ++r.created;
+    return HDC{h};
+}
+
+LiveObjects CountLiveObjects() {
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    LiveObjects n;
+    n.memoryDCs = r.dcs.Count([](const Dc& d) { return !d.isSurface; });
+    n.surfaceDCs = r.dcs.Count([](const Dc& d) { return d.isSurface; });
+    n.bitmaps = r.bitmaps.Count([](const Bitmap& b) { return !b.stock; });
+    return n;
+}
+
+std::uint64_t CountCreatedObjects() {
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    return r.created;
+}
+
+}  // namespace gdi
