@@ -1,0 +1,2 @@
+add_executable(blenddemo blenddemo.cpp)
+target_link_libraries(blenddemo PRIVATE window toolkit)

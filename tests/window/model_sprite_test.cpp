@@ -1,0 +1,155 @@
+// The sprite's motion and its composites, and the picture schedule.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/window/window_fixture.h"
+#include "window/model_sprite.h"
+#include "window/picture_schedule.h"
+
+namespace {
+
+using testing_support::WindowTest;
+using window::SceneState;
+using window::SpriteLimits;
+
+// ModelB (184 x 258, outer 188 x 262) on the 1028 x 772 canvas: limits
+// 94 and 934 across, 131 and 641 down.
+constexpr SpriteLimits kModelB{188, 262, 1028, 772};
+
+struct Path {
+    const char* name;
+    int x, y, dir;
+    int steps;            // steps to take
+    int endX, endY, endDir;
+    int turnsAtStep;      // the direction first changes at this step
+};
+
+const Path kPaths[] = {
+    {"heading 3 reaches the bottom", 464, 583, 3, 6, 524, 643, 2, 6},
+    {"heading 4 reaches the bottom", 464, 583, 4, 6, 404, 643, 1, 6},
+    {"heading 1 lands on the left limit", 464, 583, 1, 37, 94, 213, 2, 37},
+    {"heading 2 passes the top first", 464, 583, 2, 46, 924, 123, 3, 46},
+    {"reflects where it stands", 100, 300, 1, 1, 90, 290, 2, 1},
+    {"then travels back", 100, 300, 1, 2, 100, 280, 2, 1},
+    {"corner: x turns first", 100, 140, 1, 1, 90, 130, 2, 1},
+    {"corner: then y", 100, 140, 1, 2, 100, 120, 3, 1},
+    {"corner: then away", 100, 140, 1, 3, 110, 130, 3, 1},
+    {"direction 0 moves nothing", 300, 300, 0, 5, 300, 300, 0, 0},
+    {"direction 5 moves nothing", 300, 300, 5, 5, 300, 300, 5, 0},
+};
+
+TEST(StepModel, FollowsItsPathAndReflectsOffTheEdgeAhead) {
+    for (const Path& p : kPaths) {
+        SCOPED_TRACE(p.name);
+        SceneState s;
+        s.ModelX = p.x;
+        s.ModelY = p.y;
+        s.ModelDir = p.dir;
+        s.ModelStep = 10;
+        int firstTurn = 0;
+        for (int i = 1; i <= p.steps; ++i) {
+            const int before = s.ModelDir;
+            window::StepModel(s, kModelB);
+            if (s.ModelDir != before && firstTurn == 0) firstTurn = i;
+        }
+        EXPECT_EQ(s.ModelX, p.endX);
+        EXPECT_EQ(s.ModelY, p.endY);
+        EXPECT_EQ(s.ModelDir, p.endDir);
+        EXPECT_EQ(firstTurn, p.turnsAtStep);
+    }
+}
+
+TEST_F(WindowTest, SpriteBlendsCentredAtItsPlaceAndAnOddWidthExtendsRight) {
+    w().Form_Load();
+    QImage odd(185, 100, QImage::Format_RGB32);
+    odd.fill(qRgb(20, 200, 90));
+    w().NewModel.SetPicture(odd);
+    w().MutableState().ModelX = 500;
+    w().MutableState().ModelY = 400;
+    const QImage before = Canvas();
+    w().HScroll2_Change();
+    EXPECT_EQ(Canvas(), Composite(before, odd, 408, 350, 128));
+}
+
+TEST_F(WindowTest, SpriteAtOpacityZeroLeavesTheCanvasButWritesTheCaption) {
+    w().Form_Load();
+    w().HScroll2.Change = [] {};
+    w().HScroll2.SetValue(0);
+    const QImage before = Canvas();
+    world.tickStep = 3;
+    w().HScroll2_Change();
+    EXPECT_EQ(Canvas(), before);
+    EXPECT_EQ(w().Caption(), QStringLiteral("3 ms"));
+}
+
+// Between two clears the sprite leaves a copy per step; the case composite
+// wipes them all.
+TEST_F(WindowTest, SpriteLeavesATrailUntilTheNextClear) {
+    w().Form_Load();
+    w().MutableState().ModelDir = 3;
+    QImage want = Canvas();
+    const QImage model = w().ModelB.GetPicture();
+    for (int i = 1; i <= 5; ++i) {
+        w().Timer4_Timer();
+        want = Composite(want, model, 464 + 10 * i - 92, 583 + 10 * i - 129, 128);
+    }
+    EXPECT_EQ(Canvas(), want);
+    w().picBlend_MouseMove(0, 0, 184, 225);
+    EXPECT_EQ(Canvas(), Composite(w().Back1.GetPicture(), w().WatchCase.GetPicture(), 0, 0, 128));
+}
+
+TEST_F(WindowTest, NewPhotographChangesTheSpritesLimitsButNotItsPlace) {
+    w().Form_Load();
+    w().MutableState().CurMinute = 31;
+    w().Timer2_Timer();
+    EXPECT_EQ(w().NewModel.ScaleWidth(), 170.0f);
+    EXPECT_EQ(w().NewModel.ScaleHeight(), 328.0f);
+    EXPECT_EQ(w().NewModel.OuterHeight(), 332.0f);
+    w().MutableState().ModelX = 500;
+    w().MutableState().ModelY = 630;
+    w().MutableState().ModelDir = 3;
+    w().Timer4_Timer();  // bottom limit 772 - 166 = 606
+    EXPECT_EQ(state().ModelX, 510);
+    EXPECT_EQ(state().ModelY, 640);
+    EXPECT_EQ(state().ModelDir, 2);
+}
+
+// Minute by minute; '-' is a boundary minute that matches no row.
+constexpr char kModels[] = "DDDDDDDDDD-AAAAAAAAA-BBBBBBBBB-CCCCCCCCC-DDDDDDDDD-BBBBBBBBB";
+constexpr char kBackgrounds[] = "22222-3333-4444-5555-3333-2222-5555-1111-2222-4444-3333-1111";
+
+TEST(PictureSchedule, EveryMinuteOfTheHour) {
+    static_assert(sizeof kModels == 61 && sizeof kBackgrounds == 61);
+    for (int m = 0; m < 60; ++m) {
+        SCOPED_TRACE(m);
+        const auto model = window::ModelForMinute(m);
+        EXPECT_EQ(model ? static_cast<char>('A' + static_cast<int>(*model)) : '-', kModels[m]);
+        const auto back = window::BackgroundForMinute(m);
+        EXPECT_EQ(back ? static_cast<char>('1' + static_cast<int>(*back)) : '-', kBackgrounds[m]);
+    }
+}
+
+TEST_F(WindowTest, ScheduleAssignsByMinuteAndKeepsThePictureOnABoundary) {
+    w().Form_Load();
+    struct Step { int minute; int timer; const toolkit::PictureBox* want; };
+    const Step steps[] = {
+        {20, 2, &w().ModelB}, {10, 2, &w().ModelB}, {0, 2, &w().ModelD}, {10, 2, &w().ModelD},
+        {11, 2, &w().ModelA}, {59, 2, &w().ModelB},
+        {4, 3, &w().Back2}, {5, 3, &w().Back2}, {6, 3, &w().Back3}, {7, 3, &w().Back3},
+        {55, 3, &w().Back3}, {56, 3, &w().Back1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE("minute " + std::to_string(s.minute));
+        w().MutableState().CurMinute = static_cast<std::int16_t>(s.minute);
+        if (s.timer == 2) {
+            w().Timer2_Timer();
+            EXPECT_EQ(w().NewModel.GetPicture(), s.want->GetPicture());
+        } else {
+            w().Timer3_Timer();
+            EXPECT_EQ(w().picBlend.GetPicture(), s.want->GetPicture());
+        }
+    }
+}
+
+}  // namespace

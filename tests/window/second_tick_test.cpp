@@ -1,0 +1,110 @@
+// The second tick's opacity pulse and the pointer tracking.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/window/window_fixture.h"
+
+namespace {
+
+using testing_support::WindowTest;
+
+struct Expected {
+    int value;    // HScroll2.Value at the end of the tick
+    int changes;  // Change events (sprite composites) within the tick
+};
+
+// From 128 with LastAlpha 0: up in 15s to 255, held a second tick, down to
+// 15, through 0 back to 15 in one tick, then a 34-second cycle.
+std::vector<Expected> PulseSequence(int ticks) {
+    std::vector<Expected> seq;
+    for (int v = 143; v <= 248; v += 15) seq.push_back({v, 1});
+    seq.push_back({255, 1});
+    seq.push_back({255, 0});
+    for (int v = 240; v >= 30; v -= 15) seq.push_back({v, 1});
+    seq.push_back({15, 1});
+    seq.push_back({15, 2});
+    while (static_cast<int>(seq.size()) < ticks) {
+        for (int v = 30; v <= 255; v += 15) seq.push_back({v, 1});
+        seq.push_back({255, 0});
+        for (int v = 240; v >= 30; v -= 15) seq.push_back({v, 1});
+        seq.push_back({15, 1});
+        seq.push_back({15, 2});
+    }
+    seq.resize(static_cast<std::size_t>(ticks));
+    return seq;
+}
+
+TEST_F(WindowTest, OpacityPulsesWithOneSpriteCompositePerChange) {
+    w().Form_Load();
+    int changes = 0;
+    auto blend = w().HScroll2.Change;
+    w().HScroll2.Change = [&] { ++changes; blend(); };
+    const std::vector<Expected> seq = PulseSequence(70);
+    ASSERT_EQ(seq[26].value, 15);
+    ASSERT_EQ(seq[60].changes, 2);
+    for (std::size_t t = 0; t < seq.size(); ++t) {
+        changes = 0;
+        w().Timer1_Timer();
+        ASSERT_EQ(w().HScroll2.Value(), seq[t].value) << "tick " << t + 1;
+        ASSERT_EQ(changes, seq[t].changes) << "tick " << t + 1;
+    }
+}
+
+// The tick through 0 blends the sprite at opacity 0 (no change to the
+// canvas, but a caption) and then at 15.
+TEST_F(WindowTest, PulseThroughZeroBlendsTheSpriteTwice) {
+    w().Form_Load();
+    for (int t = 0; t < 26; ++t) w().Timer1_Timer();
+    ASSERT_EQ(w().HScroll2.Value(), 15);
+    std::vector<std::pair<int, QImage>> seen;
+    auto blend = w().HScroll2.Change;
+    w().HScroll2.Change = [&] {
+        const QImage before = Canvas();
+        blend();
+        seen.emplace_back(w().HScroll2.Value(), before);
+    };
+    w().Timer1_Timer();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, 0);
+    EXPECT_EQ(seen[1].first, 15);
+    EXPECT_EQ(seen[1].second, seen[0].second) << "opacity 0 changed the canvas";
+}
+
+TEST_F(WindowTest, PointerMoveCentresTheCaseOnThePointer) {
+    w().Form_Load();
+    w().picBlend_MouseMove(0, 0, 500, 400);
+    EXPECT_EQ(state().CaseX, 500.0f);
+    EXPECT_EQ(state().CaseY, 400.0f);
+    const QImage want =
+        Composite(w().Back1.GetPicture(), w().WatchCase.GetPicture(), 316, 175, 128);
+    EXPECT_EQ(Canvas(), want);
+    EXPECT_EQ(w().HScroll2.Value(), 128);  // the pointer leaves the opacity alone
+}
+
+// A tick without pointer movement redraws the case in place and leaves the
+// markers where they are.
+TEST_F(WindowTest, TickWithoutPointerMovementKeepsCaseAndMarkers) {
+    w().Form_Load();
+    w().picBlend_MouseMove(0, 0, 420, 330);
+    const float left = w().markers.M[7]->Left(), top = w().markers.M[7]->Top();
+    w().Timer4_Timer();
+    w().HScroll2.Change = [] {};  // keep the sprite out of this picture
+    w().Timer1_Timer();
+    EXPECT_EQ(Canvas(), Composite(w().Back1.GetPicture(), w().WatchCase.GetPicture(), 236, 105, 128));
+    EXPECT_EQ(w().markers.M[7]->Left(), left);
+    EXPECT_EQ(w().markers.M[7]->Top(), top);
+}
+
+// Real pointer events reach the handler with canvas coordinates.
+TEST_F(WindowTest, PointerEventsOverTheCanvasMoveTheCase) {
+    w().Start();
+    QApplication::processEvents();
+    QMouseEvent move(QEvent::MouseMove, QPointF(302, 152), QPointF(302, 152), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&w().picBlend, &move);
+    EXPECT_EQ(state().CaseX, 300.0f);  // inside the 2-pixel border
+    EXPECT_EQ(state().CaseY, 150.0f);
+}
+
+}  // namespace

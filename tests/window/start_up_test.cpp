@@ -1,0 +1,143 @@
+// The window's start: Load's scene state, the first case composite and the
+// caption, and the rules of the case composite that Load exercises.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "runtime/run_time_error.h"
+#include "tests/window/window_fixture.h"
+#include "toolkit/controls.h"
+#include "toolkit/fatal_error.h"
+#include "window/scene_state.h"
+
+namespace {
+
+using testing_support::WindowTest;
+
+TEST_F(WindowTest, LoadSetsTheStartState) {
+    w().Form_Load();
+    EXPECT_EQ(state().CaseX, 184.0f);
+    EXPECT_EQ(state().CaseY, 225.0f);
+    EXPECT_EQ(state().PrevCaseX, 184.0f);
+    EXPECT_EQ(state().PrevCaseY, 225);
+    EXPECT_EQ(state().ModelX, 464);
+    EXPECT_EQ(state().ModelY, 583);
+    EXPECT_EQ(state().ModelStep, 10);
+    EXPECT_EQ(state().LastAlpha, 0);
+    EXPECT_EQ(state().ModelDir, 2);
+    EXPECT_EQ(state().CurSecond, 30);  // lit during the first composite
+    EXPECT_EQ(state().CurHour, 0);     // not before the first second tick
+    EXPECT_EQ(w().HScroll2.Value(), 128);
+    // Two tick readings 7 ms apart frame the blend.
+    EXPECT_EQ(w().Caption(), QStringLiteral("7 ms"));
+    EXPECT_TRUE(w().markers.S[30]->Visible());
+}
+
+TEST_F(WindowTest, FirstCompositeIsTheCaseAtTheOriginOverTheFirstBackground) {
+    w().Form_Load();
+    const QImage want = Composite(w().Back1.GetPicture(), w().WatchCase.GetPicture(), 0, 0, 128);
+    const QImage got = Canvas();
+    ASSERT_EQ(got.size(), QSize(1024, 768));
+    EXPECT_EQ(got, want);
+    long magenta = 0;
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x) magenta += (got.pixel(x, y) & 0xFFFFFF) == 0xFF00FF;
+    EXPECT_EQ(magenta, 0);
+    // The canvas keeps its picture's size inside its border.
+    EXPECT_EQ(w().picBlend.OuterWidth(), 1028.0f);
+    EXPECT_EQ(w().picBlend.OuterHeight(), 772.0f);
+}
+
+TEST_F(WindowTest, CaptionIsTheElapsedMillisecondsEvenAcrossTheTickCountersSignChange) {
+    struct Case {
+        std::int32_t start, step;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {5000, 0, "0 ms"},
+        {5000, 47, "47 ms"},
+        {2147483647 - 3, 10, "10 ms"},  // straddles the change of sign
+        {-1 - 4, 9, "9 ms"},            // straddles the wrap to zero
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        world.tick = c.start;
+        world.tickStep = c.step;
+        w().picBlend_MouseMove(0, 0, 300, 300);
+        EXPECT_EQ(w().Caption(), QString::fromUtf8(c.caption));
+    }
+}
+
+TEST(ModelDirFromDraw, FoldsTenthsOntoFourDirections) {
+    // floor(10 r): 0, 4, 8 -> 1; 1, 5, 9 -> 2; 2, 6 -> 3; 3, 7 -> 4.
+    const int want[10] = {1, 2, 3, 4, 1, 2, 3, 4, 1, 2};
+    for (int k = 0; k < 10; ++k) {
+        EXPECT_EQ(window::ModelDirFromDraw(k / 10.0f + 0.05f), want[k]) << k;
+        EXPECT_EQ(window::ModelDirFromDraw(k / 10.0f), want[k]) << k;
+    }
+    EXPECT_EQ(window::ModelDirFromDraw(0.99999994f), 2);
+}
+
+TEST(ModelDirFromDraw, RealGeneratorGivesThreeThreeTwoTwo) {
+    toolkit::Services s = toolkit::Services::System();
+    s.randomize();
+    int count[5] = {};
+    constexpr int kDraws = 100000;
+    for (int i = 0; i < kDraws; ++i) ++count[window::ModelDirFromDraw(s.rnd())];
+    EXPECT_NEAR(count[1] / double(kDraws), 0.3, 0.01);
+    EXPECT_NEAR(count[2] / double(kDraws), 0.3, 0.01);
+    EXPECT_NEAR(count[3] / double(kDraws), 0.2, 0.01);
+    EXPECT_NEAR(count[4] / double(kDraws), 0.2, 0.01);
+}
+
+// An odd-sized case: halves truncate, centres at .5 round to even.
+TEST_F(WindowTest, OddSizedCaseRoundsItsPlacementHalfToEven) {
+    QImage odd(367, 451, QImage::Format_RGB32);
+    odd.fill(0xFFFFFFFF);
+    w().WatchCase.SetPicture(odd);
+    w().Form_Load();
+    EXPECT_EQ(state().CaseX, 183.5f);
+    EXPECT_EQ(state().CaseY, 225.5f);
+    EXPECT_EQ(state().PrevCaseY, 226);
+    // DstX = round(183.5 - 183) = 0, DstY = round(225.5 - 225) = 0: the
+    // blend covers columns 0..366 and rows 0..450 exactly.
+    const QImage want = Composite(w().Back1.GetPicture(), odd, 0, 0, 128);
+    EXPECT_EQ(Canvas(), want);
+}
+
+TEST_F(WindowTest, CaseCentredAtTheLeftEdgeIsClipped) {
+    w().Form_Load();
+    w().picBlend_MouseMove(0, 0, 0, 225);
+    const QImage want = Composite(w().Back1.GetPicture(), w().WatchCase.GetPicture(), -184, 0, 128);
+    EXPECT_EQ(Canvas(), want);
+}
+
+TEST_F(WindowTest, ConsecutiveCaseCompositesLeaveOnlyTheLast) {
+    w().Form_Load();
+    w().Timer4_Timer();  // a sprite copy
+    w().picBlend_MouseMove(0, 0, 600, 400);
+    w().picBlend_MouseMove(0, 0, 500, 300);
+    const QImage want = Composite(w().Back1.GetPicture(), w().WatchCase.GetPicture(), 316, 75, 128);
+    EXPECT_EQ(Canvas(), want);
+}
+
+TEST_F(WindowTest, OpacityOutsideTheScrollBarsRangeIsRefused) {
+    EXPECT_THROW(w().HScroll2.SetValue(256), runtime::RunTimeError);
+    EXPECT_THROW(w().HScroll2.SetValue(-1), runtime::RunTimeError);
+    EXPECT_EQ(w().HScroll2.Value(), 128);
+}
+
+// An error escaping a handler ends the program with its message.
+TEST_F(WindowTest, RunTimeErrorInAHandlerEndsTheProgramWithTheMessage) {
+    EXPECT_EXIT(
+        {
+            world.tickStep = 0;
+            w().Form_Load();
+            w().MutableState().ModelX = 2147483647 - 5;
+            w().MutableState().ModelDir = 3;
+            w().Timer4.Fire();  // the step overflows ModelX
+        },
+        ::testing::ExitedWithCode(toolkit::kRunTimeErrorExitCode), "Run-time error '6': Overflow");
+}
+
+}  // namespace

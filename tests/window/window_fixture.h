@@ -1,0 +1,80 @@
+#pragma once
+// A demo window on a deterministic world: the clock shows what the test
+// says, the tick count advances by a set step per reading, and the random
+// draw is fixed. Handlers are called directly; no timer is waited for.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include <QImage>
+
+#include "compositing/channel_blend.h"
+#include "toolkit/services.h"
+#include "window/demo_window.h"
+
+namespace testing_support {
+
+struct FakeWorld {
+    toolkit::LocalTime time{10, 20, 30};
+    std::deque<toolkit::LocalTime> script;  // read first, one per reading, then `time`
+    std::int32_t tick = 5000;
+    std::int32_t tickStep = 7;  // each reading of the tick count advances it
+    float draw = 0.55f;         // floor(5.5) mod 4 + 1 = direction 2
+    int timeReads = 0;
+
+    toolkit::Services Services() {
+        toolkit::Services s;
+        s.now = [this] {
+            ++timeReads;
+            if (script.empty()) return time;
+            const toolkit::LocalTime t = script.front();
+            script.pop_front();
+            return t;
+        };
+        s.tickCount = [this] {
+            const std::int32_t t = tick;
+            tick = static_cast<std::int32_t>(static_cast<std::uint32_t>(tick) + tickStep);
+            return t;
+        };
+        s.randomize = [] {};
+        s.rnd = [this] { return draw; };
+        return s;
+    }
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { demo = std::make_unique<window::frmDemo>(world.Services()); }
+
+    window::frmDemo& w() { return *demo; }
+    const window::SceneState& state() { return demo->State(); }
+    QImage Canvas() { return demo->picBlend.PersistentImage().copy(); }
+
+    // The canvas a composite of `top` at (x, y) over `under` must give.
+    static QImage Composite(QImage under, const QImage& top, int x, int y, int alpha) {
+        under = under.convertToFormat(QImage::Format_RGB32);
+        const QImage src = top.convertToFormat(QImage::Format_RGB32);
+        for (int sy = 0; sy < src.height(); ++sy) {
+            for (int sx = 0; sx < src.width(); ++sx) {
+                const int dx = x + sx, dy = y + sy;
+                if (dx < 0 || dy < 0 || dx >= under.width() || dy >= under.height()) continue;
+                const std::uint32_t s = src.pixel(sx, sy) & 0xFFFFFFu;
+                if (s == 0xFF00FFu) continue;
+                const std::uint32_t d = under.pixel(dx, dy) & 0xFFFFFFu;
+                under.setPixel(dx, dy, 0xFF000000u | static_cast<std::uint32_t>(basMarlo::BlendPixel(
+                                                         static_cast<std::int32_t>(d),
+                                                         static_cast<std::int32_t>(s),
+                                                         static_cast<std::uint8_t>(alpha))));
+            }
+        }
+        return under;
+    }
+
+    FakeWorld world;
+    std::unique_ptr<window::frmDemo> demo;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,115 @@
+#include "toolkit/picture_box.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+
+#include "toolkit/shape.h"
+
+namespace toolkit {
+
+PictureBox::PictureBox(QWidget* parent, Settings settings) : QWidget(parent), settings_(settings) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    Resize(0, 0);
+}
+
+PictureBox::~PictureBox() {
+    if (dc_ != gdi::kNullDC) gdi::DeleteDC(dc_);
+}
+
+void PictureBox::SetPicture(const Picture& picture) {
+    picture_ = picture.format() == QImage::Format_RGB32
+                   ? picture
+                   : picture.convertToFormat(QImage::Format_RGB32);
+    if (settings_.autoSize) Resize(picture_.width(), picture_.height());
+    ResetImage();
+    update();
+}
+
+void PictureBox::Resize(int width, int height) {
+    const bool sameSize = width == innerWidth_ && height == innerHeight_ && !view_.isNull();
+    innerWidth_ = width;
+    innerHeight_ = height;
+    setFixedSize(width + 2 * kBorder, height + 2 * kBorder);
+    if (!settings_.autoRedraw || sameSize) return;
+    if (dc_ != gdi::kNullDC) gdi::DeleteDC(dc_);
+    dc_ = gdi::kNullDC;
+    pixels_.assign(static_cast<std::size_t>(std::max(width, 1)) * std::max(height, 1), 0xFF000000u);
+    view_ = QImage(reinterpret_cast<uchar*>(pixels_.data()), std::max(width, 1),
+                   std::max(height, 1), std::max(width, 1) * 4, QImage::Format_RGB32);
+    if (width > 0 && height > 0) dc_ = gdi::CreateSurfaceDC(pixels_.data(), width, height, width * 4);
+}
+
+void PictureBox::ResetImage() {
+    if (!settings_.autoRedraw || pixels_.empty()) return;
+    const QColor back = palette().color(QPalette::Window);
+    std::fill(pixels_.begin(), pixels_.end(), back.rgb() | 0xFF000000u);
+    const int w = std::min(innerWidth_, picture_.width());
+    const int h = std::min(innerHeight_, picture_.height());
+    for (int y = 0; y < h; ++y)
+        std::memcpy(pixels_.data() + static_cast<std::size_t>(y) * innerWidth_,
+                    picture_.constScanLine(y), static_cast<std::size_t>(w) * 4);
+}
+
+void PictureBox::Cls() {
+    ResetImage();
+    update();
+}
+
+void PictureBox::Refresh() { repaint(); }
+
+void PictureBox::AddShape(Shape* shape) { shapes_.push_back(shape); }
+
+void PictureBox::RemoveShape(Shape* shape) {
+    shapes_.erase(std::remove(shapes_.begin(), shapes_.end(), shape), shapes_.end());
+}
+
+void PictureBox::InvalidateInner(const QRectF& area) {
+    // A pixel of margin covers the antialiased edge.
+    update(area.translated(kBorder, kBorder).toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    p.setClipRegion(event->region());
+    const QRect outer = rect();
+    // Sunken frame: dark grey over black at the top left, white over light
+    // grey at the bottom right.
+    const QColor shadow(0x80, 0x80, 0x80), dark(0x40, 0x40, 0x40), light(0xFF, 0xFF, 0xFF),
+        face(0xD4, 0xD0, 0xC8);
+    auto frame = [&](QRect r, const QColor& topLeft, const QColor& bottomRight) {
+        p.setPen(topLeft);
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(bottomRight);
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+    };
+    frame(outer, shadow, light);
+    frame(outer.adjusted(1, 1, -1, -1), dark, face);
+
+    const QRect inner(kBorder, kBorder, innerWidth_, innerHeight_);
+    if (settings_.autoRedraw && !view_.isNull() && innerWidth_ > 0)
+        p.drawImage(inner.topLeft(), view_, QRect(0, 0, innerWidth_, innerHeight_));
+    else if (!picture_.isNull())
+        p.drawImage(inner.topLeft(), picture_);
+    else
+        p.fillRect(inner, palette().color(QPalette::Window));
+
+    p.setClipRect(inner, Qt::IntersectClip);
+    p.translate(kBorder, kBorder);
+    for (const Shape* s : shapes_) s->Paint(p);
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent* event) {
+    if (!MouseMove) return;
+    const QPointF at = event->position() - QPointF(kBorder, kBorder);
+    MouseMove(0, 0, std::floor(static_cast<float>(at.x())), std::floor(static_cast<float>(at.y())));
+}
+
+}  // namespace toolkit

@@ -1,0 +1,84 @@
+#pragma once
+// A picture box: a widget holding a picture (its background) and, with
+// AutoRedraw, a persistent image that a device context draws on. Shapes are
+// painted over the persistent image, never into it.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <QImage>
+#include <QWidget>
+
+#include "platform/gdi.h"
+#include "toolkit/picture.h"
+
+namespace toolkit {
+
+class Shape;
+
+class PictureBox : public QWidget {
+public:
+    struct Settings {
+        bool autoRedraw = false;  // keep a persistent image with a DC on it
+        bool autoSize = false;    // take the size of each picture assigned
+    };
+
+    // Border width on each side: a sunken three-dimensional frame.
+    static constexpr int kBorder = 2;
+
+    PictureBox(QWidget* parent, Settings settings);
+    ~PictureBox() override;
+
+    // Makes `picture` the background; with AutoSize the inner area takes its
+    // size; with AutoRedraw the persistent image is reset to it at once.
+    void SetPicture(const Picture& picture);
+    const Picture& GetPicture() const { return picture_; }
+
+    // Inner drawing area and outer extent (border included), in pixels.
+    float ScaleWidth() const { return static_cast<float>(innerWidth_); }
+    float ScaleHeight() const { return static_cast<float>(innerHeight_); }
+    float OuterWidth() const { return static_cast<float>(innerWidth_ + 2 * kBorder); }
+    float OuterHeight() const { return static_cast<float>(innerHeight_ + 2 * kBorder); }
+
+    // A DC on the persistent image; null without AutoRedraw. It changes when
+    // a picture of another size arrives, so read it afresh for each use.
+    gdi::HDC hDC() const { return dc_; }
+
+    // Resets the persistent image to the picture; repaints once the running
+    // handler has returned.
+    void Cls();
+    // Repaints from the persistent image now.
+    void Refresh();
+
+    // The persistent image (Format_RGB32), for tests and screenshots.
+    const QImage& PersistentImage() const { return view_; }
+
+    // Pointer moves: button and shift state (always 0 here) and the
+    // position in pixels from the inner top-left corner, also over shapes.
+    std::function<void(std::int16_t button, std::int16_t shift, float x, float y)> MouseMove;
+
+    // For shapes: registration and repaint of an inner-coordinate area.
+    void AddShape(Shape* shape);
+    void RemoveShape(Shape* shape);
+    void InvalidateInner(const QRectF& area);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void Resize(int width, int height);
+    void ResetImage();
+
+    Settings settings_;
+    Picture picture_;
+    int innerWidth_ = 0;
+    int innerHeight_ = 0;
+    std::vector<std::uint32_t> pixels_;  // persistent image, owned here so the DC can point at it
+    QImage view_;                        // a view over pixels_, never a copy
+    gdi::HDC dc_{};
+    std::vector<Shape*> shapes_;
+};
+
+}  // namespace toolkit
