@@ -9,7 +9,7 @@ DEBS = cmake g++ make pkg-config git \
        libsndfile1-dev libasound2-dev \
        libsdl2-dev libpixman-1-dev
 
-.PHONY: all deps build test run bench clean
+.PHONY: all deps build test run bench pictures clean
 
 all: build
 
@@ -40,6 +40,9 @@ run: build
 bench: build
 	@mkdir -p $(BUILD)/bench
 	$(BUILD)/bin/compositing_bench --benchmark_out=$(BUILD)/bench/compositing.json --benchmark_out_format=json
+
+pictures: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target pictures
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)
