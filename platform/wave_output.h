@@ -1,0 +1,52 @@
+#pragma once
+// The seam between a wave device and the sound hardware: a device decodes
+// its file to 32-bit float frames and hands them to a WaveOutput. The
+// default output is ALSA's "default" PCM; a test installs its own opener
+// (for example an output that plays in real time on a fake clock).
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+namespace mci {
+
+struct WaveFormat {
+    int sampleRate = 0;  // frames per second, > 0
+    int channels = 0;    // samples per frame, > 0
+};
+
+// One playing stream, open for the length of one play command. Frames are
+// interleaved float samples, nominally in [-1, 1].
+class WaveOutput {
+public:
+    virtual ~WaveOutput() = default;
+
+    // Queues `frameCount` frames (frameCount * channels floats) to be
+    // played; blocks while the output's queue is full. Returns false when
+    // the output failed; the stream is then of no further use.
+    virtual bool Write(const float* frames, std::size_t frameCount) = 0;
+
+    // Returns once every queued frame has been played (not merely handed
+    // on), or false when the output failed.
+    virtual bool Drain() = 0;
+};
+
+// Opens an output for `format`; returns null when there is no output
+// device or it refuses the format.
+using WaveOutputOpener = std::function<std::unique_ptr<WaveOutput>(const WaveFormat& format)>;
+
+// Opens an output through the installed opener (ALSA's unless replaced).
+std::unique_ptr<WaveOutput> OpenWaveOutput(const WaveFormat& format);
+
+// Installs `opener` for every later OpenWaveOutput and returns the one it
+// replaces; an empty function puts ALSA's back. Not for use while a play
+// is running on another thread.
+WaveOutputOpener SetWaveOutputOpener(WaveOutputOpener opener);
+
+// ALSA's "default" PCM through its plug layer (conversion and resampling
+// are ALSA's), with playing starting once one period is queued so that
+// sounds shorter than the buffer play at once. ALSA's own error prints
+// are silenced for the whole process on the first call.
+std::unique_ptr<WaveOutput> OpenAlsaWaveOutput(const WaveFormat& format);
+
+}  // namespace mci

@@ -1,0 +1,92 @@
+// The wave output on ALSA's "default" PCM.
+
+#include <alsa/asoundlib.h>
+
+#include <cerrno>
+#include <memory>
+#include <mutex>
+
+#include "platform/wave_output.h"
+
+namespace mci {
+namespace {
+
+// A generous buffer: playing is blocking, so latency does not matter and a
+// longer buffer rides out a busy machine without underruns.
+constexpr unsigned kLatencyMicroseconds = 200000;
+
+// ALSA prints its own diagnostics on stderr (for example when there is no
+// sound card); our callers get a result code instead.
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+struct PcmCloser {
+    void operator()(snd_pcm_t* pcm) const { snd_pcm_close(pcm); }
+};
+using PcmHandle = std::unique_ptr<snd_pcm_t, PcmCloser>;
+
+// Playing starts when one period is queued, not ALSA's default of a full
+// buffer, so a sound shorter than the buffer is not held back until drain.
+bool StartAfterOnePeriod(snd_pcm_t* pcm) {
+    snd_pcm_uframes_t bufferSize = 0;
+    snd_pcm_uframes_t periodSize = 0;
+    if (snd_pcm_get_params(pcm, &bufferSize, &periodSize) < 0) return false;
+    snd_pcm_sw_params_t* sw = nullptr;
+    snd_pcm_sw_params_alloca(&sw);
+    return snd_pcm_sw_params_current(pcm, sw) >= 0 &&
+           snd_pcm_sw_params_set_start_threshold(pcm, sw, periodSize > 0 ? periodSize : 1) >= 0 &&
+           snd_pcm_sw_params(pcm, sw) >= 0;
+}
+
+class AlsaWaveOutput final : public WaveOutput {
+public:
+    AlsaWaveOutput(PcmHandle pcm, int channels) : pcm_(std::move(pcm)), channels_(channels) {}
+
+    bool Write(const float* frames, std::size_t frameCount) override {
+        while (frameCount > 0) {
+            const snd_pcm_sframes_t n = snd_pcm_writei(pcm_.get(), frames, frameCount);
+            if (n < 0) {
+                // An underrun or an interrupted wait: prepare again and go on.
+                if (snd_pcm_recover(pcm_.get(), static_cast<int>(n), 1) < 0) return false;
+                continue;
+            }
+            if (n == 0) {
+                if (snd_pcm_wait(pcm_.get(), 1000) < 0) return false;
+                continue;
+            }
+            frames += static_cast<std::size_t>(n) * static_cast<std::size_t>(channels_);
+            frameCount -= static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
+    bool Drain() override {
+        const int err = snd_pcm_drain(pcm_.get());
+        // -EPIPE: the queue ran dry before the drain, so it was all played.
+        return err >= 0 || err == -EPIPE;
+    }
+
+private:
+    PcmHandle pcm_;
+    int channels_;
+};
+
+}  // namespace
+
+std::unique_ptr<WaveOutput> OpenAlsaWaveOutput(const WaveFormat& format) {
+    static std::once_flag silenced;
+    std::call_once(silenced, [] { snd_lib_error_set_handler(&SilentAlsaError); });
+
+    if (format.sampleRate <= 0 || format.channels <= 0) return nullptr;
+    snd_pcm_t* raw = nullptr;
+    if (snd_pcm_open(&raw, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return nullptr;
+    PcmHandle pcm(raw);
+    if (snd_pcm_set_params(pcm.get(), SND_PCM_FORMAT_FLOAT, SND_PCM_ACCESS_RW_INTERLEAVED,
+                           static_cast<unsigned>(format.channels),
+                           static_cast<unsigned>(format.sampleRate), 1 /* allow resampling */,
+                           kLatencyMicroseconds) < 0)
+        return nullptr;
+    if (!StartAfterOnePeriod(pcm.get())) return nullptr;
+    return std::make_unique<AlsaWaveOutput>(std::move(pcm), format.channels);
+}
+
+}  // namespace mci

@@ -1,0 +1,70 @@
+#pragma once
+// MCICmd: plays a wave file to its end through the multimedia commands
+// (platform/mci.h) and keeps the text of the last result for its caller.
+
+#include <array>
+#include <concepts>
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "runtime/checked_arithmetic.h"
+
+namespace sound {
+
+// A 16-bit truth value: true is -1, false is 0.
+using VbBool = std::int16_t;
+inline constexpr VbBool kVbTrue = -1;
+inline constexpr VbBool kVbFalse = 0;
+
+// Any number type a result code can arrive in (bool is not a number here).
+template <typename T>
+concept Numeric = std::is_arithmetic_v<T> && !std::same_as<std::remove_cv_t<T>, bool>;
+
+class MCICmd {
+public:
+    static constexpr std::size_t kErrorTextLength = 128;
+
+    // Sets the file PlaySound plays: a path, taken as it is (no shell, no
+    // expansion). Replaces any earlier name; it cannot be read back.
+    void FileName(std::string name);
+
+    // The text stored by the last CheckError: always exactly 128 chars.
+    // The text ends at its first NUL; what follows is whatever stood
+    // there before (NULs at first, or the tail of an earlier longer
+    // text). 128 NULs before any CheckError.
+    std::string MCIError() const;
+
+    // Opens the file as a "waveaudio" device, plays it to its end with
+    // MCI_WAIT (blocking the caller for the sound's length) and closes the
+    // device. Each command's result passes through CheckError, so the error
+    // text follows the commands. Returns kVbTrue only when open, play and
+    // close all succeeded; then the text is that of the close's result.
+    // The first failing command ends the sequence with kVbFalse and its
+    // text as the one left: after a failed open nothing more is sent;
+    // after a failed play the device is still closed, but the close's
+    // result neither changes the text nor the outcome. No device stays
+    // open after the call.
+    VbBool PlaySound();
+
+    // Stores the text that mciGetErrorStringA gives for `MCIErrorVal` and
+    // returns kVbTrue when it had a text for it, kVbFalse when not (the
+    // text is then stored as the buffer was: unchanged). It tells whether
+    // a text exists, not whether the code means success. The value is
+    // read, never changed, and converted to a 32-bit signed integer by
+    // rounding to nearest, ties to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2);
+    // NaN or a value outside the 32-bit range raises runtime::RunTimeError
+    // (Overflow) and leaves the text as it was.
+    template <Numeric T>
+    VbBool CheckError(const T& MCIErrorVal) {
+        return CheckCode(runtime::RoundToInt32(static_cast<double>(MCIErrorVal)));
+    }
+
+private:
+    VbBool CheckCode(std::int32_t code);
+
+    std::string fileName_;
+    std::array<char, kErrorTextLength> errorText_{};
+};
+
+}  // namespace sound

@@ -1,0 +1,66 @@
+#pragma once
+// A fake sound card that plays in real time on a fake clock. Its queue
+// holds a fixed number of frames; a write that does not fit waits for the
+// oldest frames to play, and a drain waits for all of them, each moving
+// the clock on by the frames' playing time, as a real card holds up its
+// writer. So the clock shows how long a caller was held: a player that
+// returns before the sound has ended leaves frames queued and the clock
+// short of the sound's length.
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "platform/wave_output.h"
+
+namespace sound_test {
+
+class FakeSpeaker {
+public:
+    enum class Fault { kNone, kRefuseFormat, kFailWrite, kFailDrain };
+
+    explicit FakeSpeaker(std::size_t queueFrames, Fault fault = Fault::kNone)
+        : queueFrames_(queueFrames), fault_(fault) {}
+
+    // An opener whose outputs play on this speaker (which must outlive them).
+    mci::WaveOutputOpener Opener();
+
+    // Time spent playing since the speaker was made.
+    std::chrono::nanoseconds Now() const;
+    // Every sample played, in the order played.
+    const std::vector<float>& Played() const { return played_; }
+    std::size_t QueuedFrames() const;
+    int Opens() const { return opens_; }
+    std::optional<mci::WaveFormat> LastFormat() const { return format_; }
+
+private:
+    class Output;
+    void Play(std::size_t frames);  // the oldest `frames` queued frames
+
+    std::size_t queueFrames_;
+    Fault fault_;
+    int opens_ = 0;
+    std::optional<mci::WaveFormat> format_;
+    std::vector<float> queued_;
+    std::vector<float> played_;
+};
+
+// Installs an opener for its lifetime, then puts the previous one back.
+class ScopedWaveOutput {
+public:
+    explicit ScopedWaveOutput(mci::WaveOutputOpener opener)
+        : previous_(mci::SetWaveOutputOpener(std::move(opener))) {}
+    ~ScopedWaveOutput() { mci::SetWaveOutputOpener(std::move(previous_)); }
+    ScopedWaveOutput(const ScopedWaveOutput&) = delete;
+    ScopedWaveOutput& operator=(const ScopedWaveOutput&) = delete;
+
+private:
+    mci::WaveOutputOpener previous_;
+};
+
+// The playing time of `frames` frames at `sampleRate`, rounded down to
+// whole nanoseconds.
+std::chrono::nanoseconds PlayingTime(std::size_t frames, int sampleRate);
+
+}  // namespace sound_test
