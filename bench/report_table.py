@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""Prints the compositing benchmarks of one run as a Markdown table.
+
+Usage: bench/report_table.py build/bench/compositing.json
+
+Takes medians when the run has repetitions (--benchmark_repetitions=N),
+otherwise the single result. Times are wall-clock microseconds per scene;
+each is also given as a multiple of BM_Anchor_Memcpy3, and the speed goals
+are checked with the same numbers; the exit status is 1 when one is missed.
+"""
+
+import json
+import sys
+
+MEMCPY = "BM_Anchor_Memcpy3"
+
+# (benchmark, reference, largest allowed ratio benchmark / reference)
+GOALS = [
+    ("BM_BlendPass", "BM_Anchor_QtDrawImage", 0.8),
+    ("BM_BlendPass", "BM_Anchor_SDL2", 0.5),
+    ("BM_BlendPass", "BM_Anchor_Pixman", 0.5),
+    ("BM_BlendPass", MEMCPY, 1.2),
+    ("BM_KivAlphaBlend", "BM_BlendPass", 3.0),
+]
+
+
+def times_us(report):
+    """Median (or only) real time per benchmark, in microseconds."""
+    plain, medians, labels = {}, {}, {}
+    for b in report["benchmarks"]:
+        if b.get("error_occurred"):
+            continue
+        scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b.get("time_unit", "ns")]
+        name = b.get("run_name", b["name"])
+        if b.get("label"):
+            labels[name] = b["label"]
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") == "median":
+                medians[name] = b["real_time"] * scale
+        else:
+            plain.setdefault(name, b["real_time"] * scale)
+    return {**plain, **medians}, labels, bool(medians)
+
+
+def main(path):
+    with open(path) as f:
+        report = json.load(f)
+    times, labels, are_medians = times_us(report)
+    base = times.get(MEMCPY)
+    print(f"{'Median' if are_medians else 'Single-run'} times of {report['context'].get('date', '')}, "
+          f"{report['context'].get('num_cpus', '?')} CPUs at {report['context'].get('mhz_per_cpu', '?')} MHz\n")
+    print("| benchmark | µs per 368 x 450 scene | Mpixel/s | x Memcpy3 |")
+    print("|---|---:|---:|---:|")
+    for name, t in times.items():
+        label = f" ({labels[name]})" if name in labels else ""
+        ratio = f"{t / base:.2f}" if base else "-"
+        print(f"| {name}{label} | {t:.1f} | {368 * 450 / t:.0f} | {ratio} |")
+    print("\n| goal | measured | met |")
+    print("|---|---:|:---:|")
+    failed = False
+    for name, ref, limit in GOALS:
+        if name not in times or ref not in times:
+            print(f"| {name} <= {limit} x {ref} | missing | - |")
+            failed = True
+            continue
+        ratio = times[name] / times[ref]
+        ok = ratio <= limit
+        failed |= not ok
+        print(f"| {name} <= {limit} x {ref} | {ratio:.3f} | {"yes" if ok else "NO"} |")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    sys.exit(main(sys.argv[1]))
