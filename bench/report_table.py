@@ -66,7 +66,7 @@ def main(path):
         ratio = times[name] / times[ref]
         ok = ratio <= limit
         failed |= not ok
-        print(f"| {name} <= {limit} x {ref} | {ratio:.3f} | {"yes" if ok else "NO"} |")
+        print(f"| {name} <= {limit} x {ref} | {ratio:.3f} | {'yes' if ok else 'NO'} |")
     return 1 if failed else 0
 
 
