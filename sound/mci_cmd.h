@@ -26,7 +26,8 @@ public:
     static constexpr std::size_t kErrorTextLength = 128;
 
     // Sets the file PlaySound plays: a path, taken as it is (no shell, no
-    // expansion). Replaces any earlier name; it cannot be read back.
+    // expansion); the commands take C strings, so it ends at a NUL.
+    // Replaces any earlier name; it cannot be read back.
     void FileName(std::string name);
 
     // The text stored by the last CheckError: always exactly 128 chars.

@@ -83,7 +83,7 @@ void RouteAlsaTo(const std::filesystem::path& rawFile) {
 void RouteAlsaToNoDevice() {
     UseTestAlsaConfig();
     ::setenv("TEST_ALSA_OUT", "/dev/null", 1);
-    ::setenv("TEST_ALSA_SLAVE", "hw:CARD=NoSuchSoundCard", 1);
+    ::setenv("TEST_ALSA_SLAVE", "no_such_device", 1);
 }
 
 std::string ErrorText(mci::MCIERROR code) {

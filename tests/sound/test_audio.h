@@ -48,7 +48,7 @@ void WriteText(const std::filesystem::path& path, const std::string& text);
 // Routes ALSA's default PCM (through alsa-test.conf) into `rawFile`, which
 // then holds exactly the samples played, as native floats.
 void RouteAlsaTo(const std::filesystem::path& rawFile);
-// Routes ALSA's default PCM to a device that cannot be opened.
+// Routes ALSA's default PCM to a device that does not exist.
 void RouteAlsaToNoDevice();
 
 // The text mciGetErrorStringA gives for `code` (empty when it has none).
