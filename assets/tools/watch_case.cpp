@@ -1,0 +1,127 @@
+#include "watch_case.h"
+
+#include <QPainterPath>
+#include <QLinearGradient>
+#include <QRadialGradient>
+#include <cmath>
+
+#include "image_files.h"
+#include "watch_parts.h"
+#include "window/marker_layout.h"
+
+namespace pictures {
+
+namespace {
+
+using window::MarkerSpec;
+
+// The dial's centre: the mean of the hour markers' centres, which sit on
+// the outermost and most regular ring.
+QPointF DialCentre() {
+    double sx = 0, sy = 0;
+    for (int i = 0; i < window::kHourMarkerCount; ++i) {
+        const auto c = window::CentrePixels(window::HourMarker(i));
+        sx += c.x;
+        sy += c.y;
+    }
+    return {sx / window::kHourMarkerCount, sy / window::kHourMarkerCount};
+}
+
+// The furthest any marker's box reaches from the dial centre, in pixels.
+double RingsReach(QPointF c) {
+    double reach = 0;
+    auto grow = [&](const MarkerSpec& m) {
+        const double l = m.leftTwips / window::kTwipsPerPixel, t = m.topTwips / window::kTwipsPerPixel;
+        const double r = l + m.widthTwips / window::kTwipsPerPixel, b = t + m.heightTwips / window::kTwipsPerPixel;
+        for (double x : {l, r})
+            for (double y : {t, b}) reach = std::max(reach, std::hypot(x - c.x(), y - c.y()));
+    };
+    for (int i = 0; i < window::kSecondMarkerCount; ++i) grow(window::SecondMarker(i));
+    for (int i = 0; i < window::kMinuteMarkerCount; ++i) grow(window::MinuteMarker(i));
+    for (int i = 0; i < window::kHourMarkerCount; ++i) grow(window::HourMarker(i));
+    return reach;
+}
+
+// An unlit marker: the marker's own shape, a little smaller than it, so a
+// lit marker covers its dot completely. Grey only, so it reads as unlit.
+void Dot(QPainter& p, const MarkerSpec& m, double shrink, int grey) {
+    const auto centre = window::CentrePixels(m);
+    double w = m.widthTwips / window::kTwipsPerPixel - shrink;
+    double h = m.heightTwips / window::kTwipsPerPixel - shrink;
+    if (m.shape == window::kShapeCircle) w = h = std::min(w, h);
+    const QPointF c(centre.x, centre.y);
+    QRadialGradient g(c + QPointF(-w * 0.2, -h * 0.2), std::max(w, h) * 0.7);
+    g.setColorAt(0, QColor(grey + 40, grey + 40, grey + 40));
+    g.setColorAt(1, QColor(grey - 20, grey - 20, grey - 20));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawEllipse(c, w / 2, h / 2);
+}
+
+}  // namespace
+
+QImage PaintWatchCase() {
+    QImage img(kCaseWidth, kCaseHeight, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const Metal steel = Steel();
+    const QPointF c = DialCentre();
+    const double dialR = RingsReach(c) + 7;
+    const double rehautR = dialR + 5;
+    const double bezelR = rehautR + 15;
+    const double caseR = bezelR + 3;
+
+    // Strap stubs, black leather, behind the lugs and case.
+    const double strapW = 128;
+    LeatherStrap(p, QRectF(c.x() - strapW / 2, 6, strapW, c.y() - 6), QColor(34, 30, 28), QColor(70, 66, 62),
+                 false, 0);
+    LeatherStrap(p, QRectF(c.x() - strapW / 2, c.y(), strapW, kCaseHeight - 6 - c.y()), QColor(34, 30, 28),
+                 QColor(70, 66, 62), false, 0);
+    Lugs(p, c, caseR, strapW, 30, steel);
+    Crown(p, c.x() + caseR + 2, c.y(), 24, 34, steel);
+    // Case middle and polished bezel.
+    QPainterPath body;
+    body.addEllipse(c, caseR, caseR);
+    MetalFill(p, body, steel);
+    MetalRing(p, c, bezelR, rehautR, steel, 0);
+    // Rehaut: a narrow inner wall between bezel and dial, in shadow.
+    MetalRing(p, c, rehautR, dialR, Metal{QColor(150, 152, 156), QColor(90, 92, 96), QColor(44, 45, 48)}, 40);
+
+    // The black dial: a faint neutral sheen, nothing coloured.
+    QRadialGradient dial(c + QPointF(-dialR * 0.35, -dialR * 0.4), dialR * 1.6);
+    dial.setColorAt(0.0, QColor(30, 30, 30));
+    dial.setColorAt(0.5, QColor(14, 14, 14));
+    dial.setColorAt(1.0, QColor(6, 6, 6));
+    p.setPen(Qt::NoPen);
+    p.setBrush(dial);
+    p.drawEllipse(c, dialR, dialR);
+
+    for (int i = 0; i < window::kSecondMarkerCount; ++i) Dot(p, window::SecondMarker(i), 0.5, 150);
+    for (int i = 0; i < window::kMinuteMarkerCount; ++i) Dot(p, window::MinuteMarker(i), 1.0, 140);
+    for (int i = 0; i < window::kHourMarkerCount; ++i) Dot(p, window::HourMarker(i), 2.0, 130);
+
+    // A soft reflection of a window in the crystal, neutral so the dial
+    // stays grey.
+    QPainterPath glass;
+    glass.addEllipse(c, dialR, dialR);
+    QPainterPath band;
+    band.addEllipse(QRectF(c.x() - dialR * 1.6, c.y() - dialR * 2.2, dialR * 2.4, dialR * 2.0));
+    QLinearGradient sheen(c + QPointF(-dialR, -dialR), c + QPointF(0, 0));
+    sheen.setColorAt(0, QColor(255, 255, 255, 34));
+    sheen.setColorAt(1, QColor(255, 255, 255, 0));
+    p.setBrush(sheen);
+    p.drawPath(glass.intersected(band));
+
+    // Centre boss where hands would be: the lights tell the time here.
+    QRadialGradient boss(c + QPointF(-2, -2), 9);
+    boss.setColorAt(0, QColor(240, 240, 240));
+    boss.setColorAt(0.6, QColor(150, 150, 150));
+    boss.setColorAt(1, QColor(70, 70, 70));
+    p.setBrush(boss);
+    p.drawEllipse(c, 7, 7);
+    p.end();
+    return OnMagenta(img);
+}
+
+}  // namespace pictures
