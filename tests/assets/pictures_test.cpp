@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ constexpr Bmp kBmps[] = {
     {assets::kModelA, 176, 266}, {assets::kModelB, 184, 258},    {assets::kModelC, 170, 328},
     {assets::kModelD, 168, 262}, {assets::kWatchCase, 368, 450},
 };
+
+void PrintTo(const Bmp& b, std::ostream* os) { *os << b.path; }
 
 class ForegroundTest : public testing::TestWithParam<Bmp> {};
 
