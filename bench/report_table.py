@@ -14,6 +14,13 @@ import sys
 
 MEMCPY = "BM_Anchor_Memcpy3"
 
+# Ours first, then the peers; anything else after them in the order seen.
+ORDER = [
+    "BM_BlendPass", "BM_BlendPass_Scalar", "BM_BlendPass_Sse2", "BM_BlendPass_Avx2",
+    "BM_KivAlphaBlend", "BM_Anchor_LiteralDouble", "BM_Anchor_SDL2", "BM_Anchor_Pixman",
+    "BM_Anchor_QtDrawImage", "BM_Anchor_Memcpy3",
+]
+
 # (benchmark, reference, largest allowed ratio benchmark / reference)
 GOALS = [
     ("BM_BlendPass", "BM_Anchor_QtDrawImage", 0.8),
@@ -51,7 +58,8 @@ def main(path):
           f"{report['context'].get('num_cpus', '?')} CPUs at {report['context'].get('mhz_per_cpu', '?')} MHz\n")
     print("| benchmark | µs per 368 x 450 scene | Mpixel/s | x Memcpy3 |")
     print("|---|---:|---:|---:|")
-    for name, t in times.items():
+    rank = {name: i for i, name in enumerate(ORDER)}
+    for name, t in sorted(times.items(), key=lambda item: rank.get(item[0], len(ORDER))):
         label = f" ({labels[name]})" if name in labels else ""
         ratio = f"{t / base:.2f}" if base else "-"
         print(f"| {name}{label} | {t:.1f} | {368 * 450 / t:.0f} | {ratio} |")
