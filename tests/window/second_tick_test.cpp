@@ -3,6 +3,9 @@
 
 #include <vector>
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include "tests/window/window_fixture.h"
 
 namespace {
