@@ -42,9 +42,26 @@ struct Bitmap {
     Surface View() { return {pixels.data(), width, height, width, 0}; }
 };
 
+// A rectangle as half-open bounds; empty when x0 >= x1.
+struct Bounds {
+    long long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x0 >= x1 || y0 >= y1; }
+    void Add(long long x, long long y, long long w, long long h) {
+        if (Empty()) {
+            *this = {x, y, x + w, y + h};
+            return;
+        }
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x + w);
+        y1 = std::max(y1, y + h);
+    }
+};
+
 struct Dc {
     bool isSurface = false;
     Surface surface;              // surface DCs
+    Bounds drawn;                 // surface DCs: drawn since TakeDrawnRect
     std::uint32_t selected = 0;   // memory DCs: raw HBITMAP value
 };
 
@@ -230,6 +247,7 @@ BOOL BitBlt(HDC dest, int xDest, int yDest, int width, int height, HDC src, int 
     if (rop != SRCCOPY || !d || !s || !SurfaceOf(r, *d, &ds) || !SurfaceOf(r, *s, &ss)) return 0;
     long long dx = xDest, dy = yDest, sx = xSrc, sy = ySrc, w = width, h = height;
     if (!Clip(dx, dy, sx, sy, w, h, ds.width, ds.height, ss.width, ss.height)) return 1;
+    if (d->isSurface) d->drawn.Add(dx, dy, w, h);
     for (long long y = 0; y < h; ++y) {
         std::uint32_t* to = ds.Row(static_cast<int>(dy + y)) + dx;
         const std::uint32_t* from = ss.Row(static_cast<int>(sy + y)) + sx;
@@ -282,6 +300,7 @@ int SetDIBitsToDevice(HDC dcHandle, int xDest, int yDest, DWORD width, DWORD hei
     long long dx = xDest, dy = yDest, sx = xSrc, sy = ySrc;
     long long w = std::min<long long>(width, INT32_MAX), h = std::min<long long>(height, INT32_MAX);
     if (!Clip(dx, dy, sx, sy, w, h, ds.width, ds.height, dibW, dibH)) return static_cast<int>(lines);
+    if (dc->isSurface) dc->drawn.Add(dx, dy, w, h);
     const auto* in = static_cast<const std::uint32_t*>(bits);
     for (long long y = 0; y < h; ++y) {
         const long long topRow = sy + y;
@@ -328,6 +347,20 @@ HDC CreateSurfaceDC(std::uint32_t* pixels, int width, int height, int strideByte
     const std::uint32_t h = r.dcs.Add(kDcKind, dc);
     if (h) ++r.created;
     return HDC{h};
+}
+
+bool TakeDrawnRect(HDC dcHandle, int* x, int* y, int* width, int* height) {
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    Dc* dc = FindDc(r, dcHandle);
+    if (!dc || !dc->isSurface || dc->drawn.Empty()) return false;
+    // Clipped to the surface, so the bounds fit an int.
+    *x = static_cast<int>(dc->drawn.x0);
+    *y = static_cast<int>(dc->drawn.y0);
+    *width = static_cast<int>(dc->drawn.x1 - dc->drawn.x0);
+    *height = static_cast<int>(dc->drawn.y1 - dc->drawn.y0);
+    dc->drawn = {};
+    return true;
 }
 
 LiveObjects CountLiveObjects() {

@@ -103,6 +103,12 @@ BOOL DeleteDC(HDC dc);
 // alive until it calls DeleteDC on the result.
 HDC CreateSurfaceDC(std::uint32_t* pixels, int width, int height, int strideBytes);
 
+// The bounding rectangle of everything drawn on the surface DC `dc` since
+// the last call, which it then forgets. False when nothing was drawn (or
+// `dc` is not a live surface DC). Lets the surface's owner restore and
+// repaint only what changed.
+bool TakeDrawnRect(HDC dc, int* x, int* y, int* width, int* height);
+
 // Objects alive now; tests use it to prove that a call leaks nothing.
 struct LiveObjects {
     int memoryDCs = 0;

@@ -27,7 +27,9 @@ void PictureBox::SetPicture(const Picture& picture) {
                    ? picture
                    : picture.convertToFormat(QImage::Format_RGB32);
     if (settings_.autoSize) Resize(picture_.width(), picture_.height());
-    ResetImage();
+    CollectDrawn();
+    ResetImage(QRect(0, 0, innerWidth_, innerHeight_));
+    imageDirty_ = screenStale_ = QRect();
     update();
 }
 
@@ -40,28 +42,70 @@ void PictureBox::Resize(int width, int height) {
     if (dc_ != gdi::kNullDC) gdi::DeleteDC(dc_);
     dc_ = gdi::kNullDC;
     pixels_.assign(static_cast<std::size_t>(std::max(width, 1)) * std::max(height, 1), 0xFF000000u);
+    imageDirty_ = screenStale_ = QRect();
     view_ = QImage(reinterpret_cast<uchar*>(pixels_.data()), std::max(width, 1),
                    std::max(height, 1), std::max(width, 1) * 4, QImage::Format_RGB32);
     if (width > 0 && height > 0) dc_ = gdi::CreateSurfaceDC(pixels_.data(), width, height, width * 4);
 }
 
-void PictureBox::ResetImage() {
-    if (!settings_.autoRedraw || pixels_.empty()) return;
-    const QColor back = palette().color(QPalette::Window);
-    std::fill(pixels_.begin(), pixels_.end(), back.rgb() | 0xFF000000u);
-    const int w = std::min(innerWidth_, picture_.width());
-    const int h = std::min(innerHeight_, picture_.height());
-    for (int y = 0; y < h; ++y)
-        std::memcpy(pixels_.data() + static_cast<std::size_t>(y) * innerWidth_,
-                    picture_.constScanLine(y), static_cast<std::size_t>(w) * 4);
+// Copies `area` of the picture back into the persistent image; where the
+// picture does not reach, the box's background colour.
+void PictureBox::ResetImage(const QRect& area) {
+    if (!settings_.autoRedraw || dc_ == gdi::kNullDC) return;
+    const QRect r = area & QRect(0, 0, innerWidth_, innerHeight_);
+    if (r.isEmpty()) return;
+    const std::uint32_t back = palette().color(QPalette::Window).rgb() | 0xFF000000u;
+    const QRect fromPicture = r & picture_.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * innerWidth_;
+        if (fromPicture.isEmpty() || y > fromPicture.bottom()) {
+            std::fill(row + r.left(), row + r.right() + 1, back);
+            continue;
+        }
+        const auto* src = reinterpret_cast<const std::uint32_t*>(picture_.constScanLine(y));
+        std::memcpy(row + fromPicture.left(), src + fromPicture.left(),
+                    static_cast<std::size_t>(fromPicture.width()) * 4);
+        std::fill(row + fromPicture.right() + 1, row + r.right() + 1, back);
+    }
+}
+
+void PictureBox::CollectDrawn() {
+    int x, y, w, h;
+    if (dc_ == gdi::kNullDC || !gdi::TakeDrawnRect(dc_, &x, &y, &w, &h)) return;
+    const QRect drawn(x, y, w, h);
+    imageDirty_ |= drawn;
+    screenStale_ |= drawn;
+}
+
+// Whatever the running handler draws after this point reaches the screen
+// once the handler has returned.
+void PictureBox::FlushLater() {
+    if (flushPending_) return;
+    flushPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            flushPending_ = false;
+            CollectDrawn();
+            if (!screenStale_.isEmpty()) update(InnerToWidget(screenStale_));
+            screenStale_ = QRect();
+        },
+        Qt::QueuedConnection);
 }
 
 void PictureBox::Cls() {
-    ResetImage();
-    update();
+    CollectDrawn();
+    ResetImage(imageDirty_);
+    update(InnerToWidget(imageDirty_ | screenStale_));
+    imageDirty_ = screenStale_ = QRect();
+    FlushLater();
 }
 
-void PictureBox::Refresh() { repaint(); }
+void PictureBox::Refresh() {
+    CollectDrawn();
+    if (!screenStale_.isEmpty()) repaint(InnerToWidget(screenStale_));
+    screenStale_ = QRect();
+}
 
 void PictureBox::AddShape(Shape* shape) { shapes_.push_back(shape); }
 

@@ -69,7 +69,10 @@ protected:
 
 private:
     void Resize(int width, int height);
-    void ResetImage();
+    void ResetImage(const QRect& area);
+    QRect InnerToWidget(const QRect& area) const { return area.translated(kBorder, kBorder); }
+    void CollectDrawn();
+    void FlushLater();
 
     Settings settings_;
     Picture picture_;
@@ -78,6 +81,12 @@ private:
     std::vector<std::uint32_t> pixels_;  // persistent image, owned here so the DC can point at it
     QImage view_;                        // a view over pixels_, never a copy
     gdi::HDC dc_{};
+    // Inner-coordinate areas: where the persistent image differs from the
+    // picture, and what was drawn since the screen was last asked to show
+    // it. They keep clears and repaints to the parts that changed.
+    QRect imageDirty_;
+    QRect screenStale_;
+    bool flushPending_ = false;
     std::vector<Shape*> shapes_;
 };
 

@@ -164,3 +164,25 @@ TEST(Gdi, SurfaceDcRejectsBadGeometry) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drawing on a surface DC is remembered as one bounding rectangle, clipped
+// to the surface, until its owner takes it.
+TEST(Gdi, SurfaceRemembersTheBoundsOfWhatWasDrawn) {
+    Surface dst(10, 10), src(4, 4);
+    int x, y, w, h;
+    EXPECT_FALSE(TakeDrawnRect(dst.dc(), &x, &y, &w, &h));
+    BitBlt(dst.dc(), 1, 2, 3, 3, src.dc(), 0, 0, SRCCOPY);
+    std::vector<std::uint32_t> bits(16, 0);
+    BITMAPINFO info = Header32(4, 4);
+    SetDIBitsToDevice(dst.dc(), 8, -1, 4, 4, 0, 0, 0, 4, bits.data(), &info, DIB_RGB_COLORS);
+    BitBlt(src.dc(), 0, 0, 4, 4, dst.dc(), 0, 0, SRCCOPY);  // reading draws nothing on dst
+    ASSERT_TRUE(TakeDrawnRect(dst.dc(), &x, &y, &w, &h));
+    EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({1, 0, 9, 5}));
+    EXPECT_FALSE(TakeDrawnRect(dst.dc(), &x, &y, &w, &h));
+    MemoryDc m(kNullDC, 2, 2);
+    EXPECT_FALSE(TakeDrawnRect(m.dc, &x, &y, &w, &h));
+}
+
+}  // namespace

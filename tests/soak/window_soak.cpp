@@ -105,7 +105,9 @@ int main(int argc, char** argv) {
         if (now % 60000 == 0) {
             QApplication::processEvents();  // deliver the repaints the clears asked for
             const long kib = ResidentKiB();
-            if (now <= warmUp) baselineKiB = std::max(baselineKiB, kib);
+            // The baseline is the level reached by the end of the warm-up
+            // (or the first sample, for short runs).
+            if (now <= warmUp || baselineKiB == 0) baselineKiB = std::max(baselineKiB, kib);
             peakKiB = std::max(peakKiB, kib);
         }
     }
