@@ -5,6 +5,7 @@
 #include <new>
 
 #include "compositing/blend_pass.h"
+#include "platform/word_buffer.h"
 #include "runtime/checked_arithmetic.h"
 
 namespace compositing {
@@ -38,11 +39,13 @@ private:
     gdi::HGDIOBJ displaced_{};
 };
 
-std::unique_ptr<PixelWord[]> Allocate(std::int32_t count) {
+platform::WordBuffer Allocate(std::int32_t count) {
     // Left uninitialised: ReadInto zeroes whatever a read does not fill.
-    PixelWord* p = new (std::nothrow) PixelWord[static_cast<std::size_t>(count)];
-    if (!p) runtime::RaiseOutOfMemory();
-    return std::unique_ptr<PixelWord[]>(p);
+    try {
+        return platform::WordBuffer(static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+        runtime::RaiseOutOfMemory();
+    }
 }
 
 // Reads the work bitmap bottom row first; rows a failed or short read does
@@ -76,8 +79,8 @@ std::int32_t KivAlphaBlend(gdi::HDC DstDC, std::int32_t DstX, std::int32_t DstY,
     dstWork.Select();
     srcWork.Select();
 
-    std::unique_ptr<PixelWord[]> dstPixels = Allocate(count);
-    std::unique_ptr<PixelWord[]> srcPixels = Allocate(count);
+    platform::WordBuffer dstPixels = Allocate(count);
+    platform::WordBuffer srcPixels = Allocate(count);
 
     gdi::BITMAPINFO header{};
     header.bmiHeader.biSize = sizeof(gdi::BITMAPINFOHEADER);
@@ -90,14 +93,14 @@ std::int32_t KivAlphaBlend(gdi::HDC DstDC, std::int32_t DstX, std::int32_t DstY,
     // Every transfer must succeed for the result to mean anything.
     bool readAll = gdi::BitBlt(dstWork.dc(), 0, 0, DstW, DstH, DstDC, DstX, DstY, gdi::SRCCOPY);
     readAll &= gdi::BitBlt(srcWork.dc(), 0, 0, DstW, DstH, SrcDC, SrcX, SrcY, gdi::SRCCOPY) != 0;
-    readAll &= ReadInto(dstWork, dstPixels.get(), DstW, DstH, &header);
-    readAll &= ReadInto(srcWork, srcPixels.get(), DstW, DstH, &header);
+    readAll &= ReadInto(dstWork, dstPixels.data(), DstW, DstH, &header);
+    readAll &= ReadInto(srcWork, srcPixels.data(), DstW, DstH, &header);
 
     const std::uint32_t maskKey =
         (Flags & 1) ? static_cast<std::uint32_t>(TransColor) : kNoMaskKey;
     for (std::int32_t y = 0; y < DstH; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(DstW);
-        BlendRow(dstPixels.get() + row, srcPixels.get() + row, static_cast<std::size_t>(DstW),
+        BlendRow(dstPixels.data() + row, srcPixels.data() + row, static_cast<std::size_t>(DstW),
                  Alpha, maskKey);
         if (rowBlended) rowBlended();
     }
@@ -107,7 +110,7 @@ std::int32_t KivAlphaBlend(gdi::HDC DstDC, std::int32_t DstX, std::int32_t DstY,
     if (readAll)
         gdi::SetDIBitsToDevice(DstDC, DstX, DstY, static_cast<gdi::DWORD>(DstW),
                            static_cast<gdi::DWORD>(DstH), 0, 0, 0, static_cast<gdi::UINT>(DstH),
-                           dstPixels.get(), &header, gdi::DIB_RGB_COLORS);
+                           dstPixels.data(), &header, gdi::DIB_RGB_COLORS);
     // Arrays go first, then the bitmaps and DCs (destructors, reverse order).
     dstPixels.reset();
     srcPixels.reset();

@@ -1,5 +1,7 @@
 #include "platform/gdi.h"
 
+#include "platform/word_buffer.h"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -33,11 +35,20 @@ struct Surface {
 };
 
 struct Bitmap {
-    std::vector<std::uint32_t> pixels;
+    platform::WordBuffer pixels;
     int width = 0;
     int height = 0;
     std::uint32_t selectedInto = 0;  // raw HDC value, 0 when free
     bool stock = false;
+    // A new bitmap is black, but clearing it is put off: a copy that
+    // covers it whole (the usual first use) makes the clearing needless.
+    bool pendingClear = false;
+
+    void Materialise() {
+        if (!pendingClear) return;
+        std::fill(pixels.data(), pixels.data() + pixels.size(), 0u);
+        pendingClear = false;
+    }
 
     Surface View() { return {pixels.data(), width, height, width, 0}; }
 };
@@ -152,6 +163,10 @@ bool SurfaceOf(Registry& r, Dc& dc, Surface* out) {
     return true;
 }
 
+Bitmap* SelectedBitmap(Registry& r, Dc& dc) {
+    return dc.isSurface ? nullptr : r.bitmaps.Find(kBitmapKind, dc.selected);
+}
+
 // Clips a w x h copy between (dx, dy) of a dw x dh area and (sx, sy) of an
 // sw x sh area, in 64 bits so that extreme arguments cannot overflow.
 // Returns false when nothing is left.
@@ -169,6 +184,13 @@ bool Clip(long long& dx, long long& dy, long long& sx, long long& sy, long long&
     return clipAxis(dx, sx, w, dw, sw) && clipAxis(dy, sy, h, dh, sh);
 }
 
+// The one inner loop of every transfer: copy a row, keeping the colour bits
+// in `keep` and setting those in `set`. Written so the compiler vectorises it.
+void CopyRow(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, std::size_t n,
+             std::uint32_t keep, std::uint32_t set) {
+    for (std::size_t x = 0; x < n; ++x) to[x] = (from[x] & keep) | set;
+}
+
 bool HeaderOk(const BITMAPINFO* info) {
     if (!info) return false;
     const BITMAPINFOHEADER& h = info->bmiHeader;
@@ -184,7 +206,8 @@ HDC CreateCompatibleDC(HDC like) {
     std::lock_guard lock(r.mutex);
     if (like != kNullDC && !FindDc(r, like)) return kNullDC;
     Bitmap stock;
-    stock.pixels.assign(1, 0);
+    stock.pixels = platform::WordBuffer(1);
+    stock.pixels.data()[0] = 0;
     stock.width = stock.height = 1;
     stock.stock = true;
     const std::uint32_t bm = r.bitmaps.Add(kBitmapKind, std::move(stock));
@@ -211,10 +234,11 @@ HBITMAP CreateCompatibleBitmap(HDC like, int width, int height) {
         return kNullBitmap;
     Bitmap bm;
     try {
-        bm.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+        bm.pixels = platform::WordBuffer(static_cast<std::size_t>(width) * height);
     } catch (const std::bad_alloc&) {
         return kNullBitmap;
     }
+    bm.pendingClear = true;
     bm.width = width;
     bm.height = height;
     const std::uint32_t h = r.bitmaps.Add(kBitmapKind, std::move(bm));
@@ -248,13 +272,25 @@ BOOL BitBlt(HDC dest, int xDest, int yDest, int width, int height, HDC src, int 
     long long dx = xDest, dy = yDest, sx = xSrc, sy = ySrc, w = width, h = height;
     if (!Clip(dx, dy, sx, sy, w, h, ds.width, ds.height, ss.width, ss.height)) return 1;
     if (d->isSurface) d->drawn.Add(dx, dy, w, h);
-    for (long long y = 0; y < h; ++y) {
+    Bitmap* destBitmap = SelectedBitmap(r, *d);
+    if (destBitmap && dx == 0 && dy == 0 && w == ds.width && h == ds.height)
+        destBitmap->pendingClear = false;  // about to be overwritten whole
+    if (Bitmap* b = SelectedBitmap(r, *s)) b->Materialise();
+    if (destBitmap) destBitmap->Materialise();
+
+    const bool samePixels = ds.pixels == ss.pixels;
+    for (long long i = 0; i < h; ++i) {
+        // Within one surface, copy rows in the order that reads each row
+        // before it is overwritten.
+        const long long y = samePixels && dy > sy ? h - 1 - i : i;
         std::uint32_t* to = ds.Row(static_cast<int>(dy + y)) + dx;
         const std::uint32_t* from = ss.Row(static_cast<int>(sy + y)) + sx;
-        if (ds.setBits == 0) {
+        if (samePixels) {
             std::memmove(to, from, static_cast<std::size_t>(w) * 4);
+            if (ds.setBits != 0)
+                for (long long x = 0; x < w; ++x) to[x] |= ds.setBits;
         } else {
-            for (long long x = 0; x < w; ++x) to[x] = from[x] | ds.setBits;
+            CopyRow(to, from, static_cast<std::size_t>(w), 0xFFFFFFFFu, ds.setBits);
         }
     }
     return 1;
@@ -270,6 +306,7 @@ int GetDIBits(HDC dcHandle, HBITMAP bitmap, UINT start, UINT lines, void* bits, 
         return 0;
     const bool bottomUp = info->bmiHeader.biHeight > 0;
     if (start >= static_cast<UINT>(bm->height)) return 0;
+    bm->Materialise();
     const int n = static_cast<int>(std::min<UINT>(lines, bm->height - start));
     auto* out = static_cast<std::uint32_t*>(bits);
     for (int i = 0; i < n; ++i) {
@@ -278,7 +315,7 @@ int GetDIBits(HDC dcHandle, HBITMAP bitmap, UINT start, UINT lines, void* bits, 
         const int row = bottomUp ? bm->height - 1 - line : line;
         const std::uint32_t* from = bm->pixels.data() + static_cast<std::size_t>(row) * bm->width;
         std::uint32_t* to = out + static_cast<std::size_t>(i) * bm->width;
-        for (int x = 0; x < bm->width; ++x) to[x] = from[x] & 0x00FFFFFFu;
+        CopyRow(to, from, static_cast<std::size_t>(bm->width), 0x00FFFFFFu, 0);
     }
     return n;
 }
@@ -301,13 +338,14 @@ int SetDIBitsToDevice(HDC dcHandle, int xDest, int yDest, DWORD width, DWORD hei
     long long w = std::min<long long>(width, INT32_MAX), h = std::min<long long>(height, INT32_MAX);
     if (!Clip(dx, dy, sx, sy, w, h, ds.width, ds.height, dibW, dibH)) return static_cast<int>(lines);
     if (dc->isSurface) dc->drawn.Add(dx, dy, w, h);
+    if (Bitmap* b = SelectedBitmap(r, *dc)) b->Materialise();
     const auto* in = static_cast<const std::uint32_t*>(bits);
     for (long long y = 0; y < h; ++y) {
         const long long topRow = sy + y;
         const long long dibRow = bottomUp ? dibH - 1 - topRow : topRow;
         const std::uint32_t* from = in + dibRow * dibW + sx;
         std::uint32_t* to = ds.Row(static_cast<int>(dy + y)) + dx;
-        for (long long x = 0; x < w; ++x) to[x] = (from[x] & 0x00FFFFFFu) | ds.setBits;
+        CopyRow(to, from, static_cast<std::size_t>(w), 0x00FFFFFFu, ds.setBits);
     }
     return static_cast<int>(lines);
 }

@@ -1,0 +1,80 @@
+#include "platform/word_buffer.h"
+
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// A few buffers per thread, enough for two composites' worth of work
+// memory; anything beyond the caps goes back to the allocator.
+constexpr std::size_t kMaxCached = 8;
+constexpr std::size_t kMaxCachedWords = std::size_t{64} << 20;  // 256 MiB
+
+struct Cached {
+    std::unique_ptr<std::uint32_t[]> words;
+    std::size_t capacity;
+};
+
+struct Cache {
+    std::vector<Cached> items;
+    std::size_t words = 0;
+};
+
+Cache& ThreadCache() {
+    thread_local Cache cache;
+    return cache;
+}
+
+}  // namespace
+
+WordBuffer::WordBuffer(std::size_t words) : size_(words) {
+    Cache& cache = ThreadCache();
+    // Best fit: the smallest cached buffer that is large enough.
+    std::size_t best = cache.items.size();
+    for (std::size_t i = 0; i < cache.items.size(); ++i)
+        if (cache.items[i].capacity >= words &&
+            (best == cache.items.size() || cache.items[i].capacity < cache.items[best].capacity))
+            best = i;
+    if (best < cache.items.size()) {
+        words_ = std::move(cache.items[best].words);
+        capacity_ = cache.items[best].capacity;
+        cache.words -= capacity_;
+        cache.items.erase(cache.items.begin() + static_cast<std::ptrdiff_t>(best));
+        return;
+    }
+    words_.reset(new std::uint32_t[words == 0 ? 1 : words]);
+    capacity_ = words;
+}
+
+WordBuffer::~WordBuffer() { reset(); }
+
+WordBuffer::WordBuffer(WordBuffer&& other) noexcept
+    : words_(std::move(other.words_)), size_(other.size_), capacity_(other.capacity_) {
+    other.size_ = other.capacity_ = 0;
+}
+
+WordBuffer& WordBuffer::operator=(WordBuffer&& other) noexcept {
+    if (this != &other) {
+        reset();
+        words_ = std::move(other.words_);
+        size_ = other.size_;
+        capacity_ = other.capacity_;
+        other.size_ = other.capacity_ = 0;
+    }
+    return *this;
+}
+
+void WordBuffer::reset() {
+    if (!words_) return;
+    Cache& cache = ThreadCache();
+    if (cache.items.size() < kMaxCached && cache.words + capacity_ <= kMaxCachedWords) {
+        cache.words += capacity_;
+        cache.items.push_back({std::move(words_), capacity_});
+    }
+    words_.reset();
+    size_ = capacity_ = 0;
+}
+
+}  // namespace platform
