@@ -27,8 +27,10 @@ void BlendRowAvx2(PixelWord* dst, const PixelWord* src, std::size_t count, std::
     std::size_t i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         const __m256i keep = _mm256_cmpeq_epi32(_mm256_and_si256(s, low24), key);
+        const int kept = _mm256_movemask_epi8(keep);
+        if (kept == -1) continue;  // all eight masked: the surround costs nothing
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
         __m256i blended;
         if (copy) {
             blended = s;
@@ -38,7 +40,7 @@ void BlendRowAvx2(PixelWord* dst, const PixelWord* src, std::size_t count, std::
             blended = _mm256_and_si256(_mm256_packus_epi16(lo, hi), low24);
         }
         const __m256i out =
-            _mm256_or_si256(_mm256_and_si256(keep, d), _mm256_andnot_si256(keep, blended));
+            kept == 0 ? blended : _mm256_blendv_epi8(blended, d, keep);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
     }
     BlendRowSse2(dst + i, src + i, count - i, alpha, maskKey);

@@ -29,8 +29,10 @@ void BlendRowSse2(PixelWord* dst, const PixelWord* src, std::size_t count, std::
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         const __m128i keep = _mm_cmpeq_epi32(_mm_and_si128(s, low24), key);
+        const int kept = _mm_movemask_epi8(keep);
+        if (kept == 0xFFFF) continue;  // all four masked: the surround costs nothing
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         __m128i blended;
         if (copy) {
             blended = s;
@@ -39,7 +41,8 @@ void BlendRowSse2(PixelWord* dst, const PixelWord* src, std::size_t count, std::
             const __m128i hi = mix(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero));
             blended = _mm_and_si128(_mm_packus_epi16(lo, hi), low24);
         }
-        const __m128i out = _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, blended));
+        const __m128i out =
+            kept == 0 ? blended : _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, blended));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
     }
     BlendRowScalar(dst + i, src + i, count - i, alpha, maskKey);
