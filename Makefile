@@ -9,7 +9,7 @@ DEBS = cmake g++ make pkg-config git \
        libsndfile1-dev libasound2-dev \
        libsdl2-dev libpixman-1-dev
 
-.PHONY: all deps build test run bench pictures clean
+.PHONY: all deps build test test-asan run bench soak fuzz pictures clean
 
 all: build
 
@@ -33,6 +33,29 @@ build: deps $(BUILD)/CMakeCache.txt
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: deps
+	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLEND_SANITIZE=ON -DBLEND_BENCH=OFF
+	cmake --build $(BUILD_ASAN) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS)
+
+# A week of the window's life in simulated time (about ten minutes).
+soak: build
+	$(BUILD)/bin/window_soak --days 7
+
+# Each fuzz target for FUZZ_SECONDS (clang's libFuzzer).
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	@for p in clang libclang-rt-14-dev; do \
+	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  SUDO=""; [ "$$(id -u)" -eq 0 ] || SUDO=sudo; \
+	  $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	fi
+	fuzz/run.sh $(FUZZ_SECONDS)
 
 run: build
 	$(BUILD)/bin/blenddemo
