@@ -1,5 +1,7 @@
 #include "window/demo_window.h"
 
+#include <utility>
+
 #include <QString>
 
 #include "assets/pictures.h"
@@ -54,16 +56,15 @@ frmDemo::frmDemo(toolkit::Services services)
         hidden->hide();
     WatchCase.setEnabled(false);
 
-    WatchCase.SetPicture(toolkit::LoadPicture(QString(assets::kWatchCase)));
-    Back1.SetPicture(toolkit::LoadPicture(QString(assets::kBack1)));
-    Back2.SetPicture(toolkit::LoadPicture(QString(assets::kBack2)));
-    Back3.SetPicture(toolkit::LoadPicture(QString(assets::kBack3)));
-    back4.SetPicture(toolkit::LoadPicture(QString(assets::kBack4)));
-    Back5.SetPicture(toolkit::LoadPicture(QString(assets::kBack5)));
-    ModelA.SetPicture(toolkit::LoadPicture(QString(assets::kModelA)));
-    ModelB.SetPicture(toolkit::LoadPicture(QString(assets::kModelB)));
-    ModelC.SetPicture(toolkit::LoadPicture(QString(assets::kModelC)));
-    ModelD.SetPicture(toolkit::LoadPicture(QString(assets::kModelD)));
+    // The pictures every store carries from the start.
+    const std::pair<toolkit::PictureBox*, const char*> stores[] = {
+        {&WatchCase, assets::kWatchCase},
+        {&Back1, assets::kBack1}, {&Back2, assets::kBack2}, {&Back3, assets::kBack3},
+        {&back4, assets::kBack4}, {&Back5, assets::kBack5},
+        {&ModelA, assets::kModelA}, {&ModelB, assets::kModelB},
+        {&ModelC, assets::kModelC}, {&ModelD, assets::kModelD},
+    };
+    for (const auto& [box, path] : stores) box->SetPicture(toolkit::LoadPicture(QString(path)));
 
     picBlend.MouseMove = [this](std::int16_t b, std::int16_t s, float x, float y) {
         toolkit::RunHandler([&] { picBlend_MouseMove(b, s, x, y); });
