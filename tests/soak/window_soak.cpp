@@ -56,11 +56,16 @@ int main(int argc, char** argv) {
     testing_support::UseHeadlessQt();
     toolkit::Application app(argc, argv);
 
-    // Simulated world: local time starts at 23:40:00, the tick counter 90 s
-    // before its change of sign; each reading adds 1 ms of "blend time".
+    // Simulated world: local time starts at 23:40:00; the tick counter
+    // starts 90 s before its change of sign and, halfway through the run,
+    // jumps to 90 s before its wrap; each reading adds 1 ms of "blend time".
     std::int64_t now = 0;  // ms since start
     std::uint32_t tickExtra = 0;
-    const std::uint32_t tickStart = 0x7FFFFFFFu - 90000u;
+    const std::int64_t half = duration / 2;
+    auto tickBase = [&]() -> std::uint32_t {
+        return now < half ? 0x7FFFFFFFu - 90000u
+                          : 0xFFFFFFFFu - 90000u - static_cast<std::uint32_t>(half);
+    };
     toolkit::Services services;
     services.now = [&] {
         const std::int64_t s = now / 1000 + (23 * 3600 + 40 * 60);
@@ -69,7 +74,7 @@ int main(int argc, char** argv) {
     };
     services.tickCount = [&] {
         tickExtra += 1;
-        return static_cast<std::int32_t>(tickStart + static_cast<std::uint32_t>(now) + tickExtra);
+        return static_cast<std::int32_t>(tickBase() + static_cast<std::uint32_t>(now) + tickExtra);
     };
     services.randomize = [] {};
     services.rnd = [] { return 0.37f; };
@@ -80,9 +85,15 @@ int main(int argc, char** argv) {
     std::mt19937 rng(2026);
 
     long composites = 0, baselineKiB = 0, peakKiB = 0;
+    // Each opacity change blends the sprite once more.
+    auto blendOnChange = demo.HScroll2.Change;
+    demo.HScroll2.Change = [&] {
+        ++composites;
+        blendOnChange();
+    };
     const std::int64_t warmUp = std::min<std::int64_t>(duration / 10, 5 * 60 * 1000);
     for (now = 100; now <= duration; now += 100) {
-        if (now % 1000 == 0) { demo.Timer1_Timer(); composites += 2; }
+        if (now % 1000 == 0) { demo.Timer1_Timer(); ++composites; }
         if (now % 10000 == 0) demo.Timer2_Timer();
         if (now % 20000 == 0) demo.Timer3_Timer();
         if (now % 200 == 0) { demo.Timer4_Timer(); ++composites; }
@@ -94,6 +105,9 @@ int main(int argc, char** argv) {
             ++composites;
         }
         if (gdi::CountLiveObjects() != idle) Fail("GDI objects left over after a composite", now);
+        // A composite costs one simulated millisecond per tick reading.
+        const QString caption = demo.Caption();
+        if (caption != QStringLiteral("1 ms")) Fail("caption \"" + caption.toStdString() + "\"", now);
         const window::SceneState& s = demo.State();
         // The widest reach of any photograph (half outer sizes 86..94 across,
         // 131..166 down) and two steps of slack.
