@@ -1,0 +1,110 @@
+#include "blit_surfaces.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace fuzz {
+namespace {
+
+[[noreturn]] void HarnessFault(const char* what) {
+    std::fprintf(stderr, "fuzz_alpha_blend: cannot build the scene: %s\n", what);
+    std::abort();
+}
+
+// A top-down DIB header for a whole side.
+gdi::BITMAPINFO TopDownHeader(int width, int height) {
+    gdi::BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(gdi::BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = gdi::BI_RGB;
+    return info;
+}
+
+}  // namespace
+
+BlitScene::BlitScene(const BlitCase& c) {
+    Build(dst_, c.dst, c.dstKind, c.madeUpHandle);
+    if (c.srcKind == HandleKind::kShared) {
+        sharesDst_ = true;
+        src_.handle = dst_.handle;
+        src_.live = dst_.live;
+    } else {
+        Build(src_, c.src, c.srcKind, c.madeUpHandle);
+    }
+}
+
+BlitScene::~BlitScene() {
+    Release(src_);
+    Release(dst_);
+}
+
+void BlitScene::Build(Side& side, const SurfaceSpec& spec, HandleKind kind, std::uint32_t madeUp) {
+    side.width = spec.width;
+    side.height = spec.height;
+    side.pixels = spec.pixels;
+    switch (kind) {
+        case HandleKind::kSurface:
+        case HandleKind::kShared:
+            side.surfaceDc = gdi::CreateSurfaceDC(side.pixels.data(), side.width, side.height, side.width * 4);
+            if (side.surfaceDc == gdi::kNullDC) HarnessFault("surface DC");
+            side.handle = side.surfaceDc;
+            side.live = true;
+            return;
+        case HandleKind::kNull:
+            side.handle = gdi::kNullDC;
+            return;
+        case HandleKind::kMadeUp:
+            side.handle = gdi::HDC{madeUp};
+            return;
+        case HandleKind::kDeleted: {
+            const gdi::HDC gone = gdi::CreateSurfaceDC(side.pixels.data(), side.width, side.height, side.width * 4);
+            if (gone == gdi::kNullDC || !gdi::DeleteDC(gone)) HarnessFault("deleted DC");
+            side.handle = gone;
+            return;
+        }
+        case HandleKind::kMemory: {
+            side.memoryDc = gdi::CreateCompatibleDC(gdi::kNullDC);
+            side.bitmap = gdi::CreateCompatibleBitmap(side.memoryDc, side.width, side.height);
+            side.displaced = gdi::SelectObject(side.memoryDc, side.bitmap);
+            if (side.memoryDc == gdi::kNullDC || side.bitmap == gdi::kNullBitmap ||
+                side.displaced == gdi::kNullBitmap)
+                HarnessFault("memory DC");
+            const gdi::BITMAPINFO info = TopDownHeader(side.width, side.height);
+            if (gdi::SetDIBitsToDevice(side.memoryDc, 0, 0, side.width, side.height, 0, 0, 0,
+                                       side.height, side.pixels.data(), &info,
+                                       gdi::DIB_RGB_COLORS) != side.height)
+                HarnessFault("memory DC pixels");
+            for (std::uint32_t& p : side.pixels) p &= 0xFFFFFFu;  // what the bitmap holds
+            side.handle = side.memoryDc;
+            side.live = true;
+            side.memory = true;
+            return;
+        }
+    }
+}
+
+void BlitScene::Release(Side& side) {
+    if (side.surfaceDc != gdi::kNullDC) gdi::DeleteDC(side.surfaceDc);
+    if (side.memoryDc != gdi::kNullDC) {
+        gdi::SelectObject(side.memoryDc, side.displaced);
+        gdi::DeleteObject(side.bitmap);
+        gdi::DeleteDC(side.memoryDc);
+    }
+    side = Side{};
+}
+
+Picture BlitScene::Read(const Side& side) {
+    Picture p{side.width, side.height, side.pixels};
+    if (side.memory) {
+        gdi::BITMAPINFO info = TopDownHeader(side.width, side.height);
+        if (gdi::GetDIBits(side.memoryDc, side.bitmap, 0, side.height, p.pixels.data(), &info,
+                           gdi::DIB_RGB_COLORS) != side.height)
+            HarnessFault("reading a memory DC");
+    }
+    return p;
+}
+
+}  // namespace fuzz
