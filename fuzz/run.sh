@@ -34,7 +34,9 @@ summary=()
 for target in "${targets[@]}"; do
   work="$build/fuzz-work/$target"
   mkdir -p "$work/corpus" "$work/artifacts"
-  cp -n "fuzz/corpus/$target/"* "$work/corpus/"
+  for seed in "fuzz/corpus/$target/"*; do
+    [ -e "$work/corpus/${seed##*/}" ] || cp "$seed" "$work/corpus/"
+  done
   echo "== $target: ${seconds}s on $(ls "$work/corpus" | wc -l) inputs"
   rc=0
   ( cd "$work" &&

@@ -9,7 +9,6 @@
 #include <sndfile.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
