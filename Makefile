@@ -45,17 +45,12 @@ test-asan: deps
 soak: build
 	$(BUILD)/bin/window_soak --days 7
 
-# Each fuzz target for FUZZ_SECONDS (clang's libFuzzer).
+# libFuzzer targets, built with clang: each runs FUZZ_SECONDS in turn.
+BUILD_FUZZ ?= build-fuzz
 FUZZ_SECONDS ?= 300
 fuzz: deps
-	@for p in clang libclang-rt-14-dev; do \
-	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  SUDO=""; [ "$$(id -u)" -eq 0 ] || SUDO=sudo; \
-	  $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
-	fi
-	fuzz/run.sh $(FUZZ_SECONDS)
+	@$(MAKE) --no-print-directory deps DEBS="clang libclang-rt-14-dev"
+	BUILD_FUZZ=$(BUILD_FUZZ) JOBS=$(JOBS) fuzz/run.sh $(FUZZ_SECONDS)
 
 run: build
 	$(BUILD)/bin/blenddemo
@@ -68,4 +63,4 @@ pictures: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target pictures
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)

@@ -4,6 +4,24 @@
 #include <utility>
 #include <vector>
 
+// Cached memory is poisoned under AddressSanitizer, so a use after reset()
+// is still caught even though the memory is not freed.
+#if defined(__SANITIZE_ADDRESS__)  // gcc
+#define BLEND_ASAN 1
+#elif defined(__has_feature)     // clang
+#if __has_feature(address_sanitizer)
+#define BLEND_ASAN 1
+#endif
+#endif
+#if defined(BLEND_ASAN)
+#include <sanitizer/asan_interface.h>
+#define BLEND_POISON(p, words) ASAN_POISON_MEMORY_REGION((p), (words) * 4)
+#define BLEND_UNPOISON(p, words) ASAN_UNPOISON_MEMORY_REGION((p), (words) * 4)
+#else
+#define BLEND_POISON(p, words) ((void)(p), (void)(words))
+#define BLEND_UNPOISON(p, words) ((void)(p), (void)(words))
+#endif
+
 namespace platform {
 namespace {
 
@@ -40,6 +58,7 @@ WordBuffer::WordBuffer(std::size_t words) : size_(words) {
     if (best < cache.items.size()) {
         words_ = std::move(cache.items[best].words);
         capacity_ = cache.items[best].capacity;
+        BLEND_UNPOISON(words_.get(), capacity_);
         cache.words -= capacity_;
         cache.items.erase(cache.items.begin() + static_cast<std::ptrdiff_t>(best));
         return;
@@ -71,6 +90,7 @@ void WordBuffer::reset() {
     Cache& cache = ThreadCache();
     if (cache.items.size() < kMaxCached && cache.words + capacity_ <= kMaxCachedWords) {
         cache.words += capacity_;
+        BLEND_POISON(words_.get(), capacity_);
         cache.items.push_back({std::move(words_), capacity_});
     }
     words_.reset();
