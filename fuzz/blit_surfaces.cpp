@@ -41,10 +41,10 @@ BlitScene::~BlitScene() {
     Release(dst_);
 }
 
-void BlitScene::Build(Side& side, const SurfaceSpec& spec, HandleKind kind, std::uint32_t madeUp) {
-    side.width = spec.width;
-    side.height = spec.height;
-    side.pixels = spec.pixels;
+void BlitScene::Build(Side& side, const SurfaceSpec& desc, HandleKind kind, std::uint32_t madeUp) {
+    side.width = desc.width;
+    side.height = desc.height;
+    side.pixels = desc.pixels;
     switch (kind) {
         case HandleKind::kSurface:
         case HandleKind::kShared:

@@ -46,7 +46,7 @@ protected:
 
 struct Encoding {
     const char* name;
-    WaveSpec spec;
+    WaveSpec desc;
 };
 
 void PrintTo(const Encoding& encoding, std::ostream* os) { *os << encoding.name; }
@@ -75,7 +75,7 @@ class MciPlaybackEncoding : public MciPlayback, public testing::WithParamInterfa
 TEST_P(MciPlaybackEncoding, EverySampleReachesAlsaBeforePlayReturns) {
     const std::filesystem::path wave = dir_ / "sound.wav";
     const std::filesystem::path out = dir_ / "alsa-out.raw";
-    sound_test::WriteSound(wave, GetParam().spec);
+    sound_test::WriteSound(wave, GetParam().desc);
     sound_test::RouteAlsaTo(out);
 
     const MCIDEVICEID id = Open(wave);

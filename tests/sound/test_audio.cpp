@@ -23,19 +23,19 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-void WriteSound(const std::filesystem::path& path, const WaveSpec& spec) {
+void WriteSound(const std::filesystem::path& path, const WaveSpec& desc) {
     SF_INFO info{};
-    info.samplerate = spec.sampleRate;
-    info.channels = spec.channels;
-    info.format = spec.format;
+    info.samplerate = desc.sampleRate;
+    info.channels = desc.channels;
+    info.format = desc.format;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (file == nullptr) throw std::runtime_error(std::string("sf_open: ") + sf_strerror(nullptr));
-    std::vector<float> samples(static_cast<std::size_t>(spec.frames) * spec.channels);
+    std::vector<float> samples(static_cast<std::size_t>(desc.frames) * desc.channels);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = 0.9f * static_cast<float>(std::sin(0.0123 * static_cast<double>(i) + 0.5));
-    const sf_count_t written = sf_writef_float(file, samples.data(), spec.frames);
+    const sf_count_t written = sf_writef_float(file, samples.data(), desc.frames);
     sf_close(file);
-    if (written != spec.frames) throw std::runtime_error("short write of a test sound");
+    if (written != desc.frames) throw std::runtime_error("short write of a test sound");
 }
 
 std::vector<float> DecodeToFloat(const std::filesystem::path& path) {

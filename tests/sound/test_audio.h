@@ -34,9 +34,9 @@ struct WaveSpec {
     int frames;
 };
 
-// Writes a sound of spec.frames frames whose samples all differ (so a
-// repeated or dropped stretch shows), encoded as spec.format.
-void WriteSound(const std::filesystem::path& path, const WaveSpec& spec);
+// Writes a sound of desc.frames frames whose samples all differ (so a
+// repeated or dropped stretch shows), encoded as desc.format.
+void WriteSound(const std::filesystem::path& path, const WaveSpec& desc);
 
 // The file's samples as libsndfile decodes them to float, interleaved.
 std::vector<float> DecodeToFloat(const std::filesystem::path& path);
