@@ -4,7 +4,8 @@
 Usage: bench/report_table.py build/bench/compositing.json
 
 Takes medians when the run has repetitions (--benchmark_repetitions=N),
-otherwise the single result. Times are wall-clock microseconds per scene;
+otherwise the single result. Times are wall-clock microseconds per
+iteration (one 368 x 450 scene for the compositing benchmarks);
 each is also given as a multiple of BM_Anchor_Memcpy3, and the speed goals
 are checked with the same numbers; the exit status is 1 when one is missed.
 """
@@ -33,7 +34,7 @@ GOALS = [
 
 def times_us(report):
     """Median (or only) real time per benchmark, in microseconds."""
-    plain, medians, labels = {}, {}, {}
+    plain, medians, labels, rates = {}, {}, {}, {}
     for b in report["benchmarks"]:
         if b.get("error_occurred"):
             continue
@@ -44,25 +45,28 @@ def times_us(report):
         if b.get("run_type") == "aggregate":
             if b.get("aggregate_name") == "median":
                 medians[name] = b["real_time"] * scale
+                rates[name] = b.get("items_per_second")
         else:
             plain.setdefault(name, b["real_time"] * scale)
-    return {**plain, **medians}, labels, bool(medians)
+            rates.setdefault(name, b.get("items_per_second"))
+    return {**plain, **medians}, labels, rates, bool(medians)
 
 
 def main(path):
     with open(path) as f:
         report = json.load(f)
-    times, labels, are_medians = times_us(report)
+    times, labels, rates, are_medians = times_us(report)
     base = times.get(MEMCPY)
     print(f"{'Median' if are_medians else 'Single-run'} times of {report['context'].get('date', '')}, "
           f"{report['context'].get('num_cpus', '?')} CPUs at {report['context'].get('mhz_per_cpu', '?')} MHz\n")
-    print("| benchmark | µs per 368 x 450 scene | Mpixel/s | x Memcpy3 |")
+    print("| benchmark | µs per iteration | Mpixel/s | x Memcpy3 |")
     print("|---|---:|---:|---:|")
     rank = {name: i for i, name in enumerate(ORDER)}
     for name, t in sorted(times.items(), key=lambda item: rank.get(item[0], len(ORDER))):
         label = f" ({labels[name]})" if name in labels else ""
         ratio = f"{t / base:.2f}" if base else "-"
-        print(f"| {name}{label} | {t:.1f} | {368 * 450 / t:.0f} | {ratio} |")
+        rate = f"{rates[name] / 1e6:.0f}" if rates.get(name) else "-"
+        print(f"| {name}{label} | {t:.1f} | {rate} | {ratio} |")
     print("\n| goal | measured | met |")
     print("|---|---:|:---:|")
     failed = False
