@@ -4,7 +4,7 @@ BUILD_ASAN ?= build-asan
 JOBS      ?= $(shell nproc)
 
 # Debian 12 packages the build, the tests and the benchmarks need.
-DEBS = cmake g++ make pkg-config git \
+DEBS = cmake g++ make pkg-config git python3 \
        qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
        libsndfile1-dev libasound2-dev \
        libsdl2-dev libpixman-1-dev
@@ -55,9 +55,13 @@ fuzz: deps
 run: build
 	$(BUILD)/bin/blenddemo
 
+# Medians of five repetitions, then the table with ratios and speed goals.
 bench: build
 	@mkdir -p $(BUILD)/bench
-	$(BUILD)/bin/compositing_bench --benchmark_out=$(BUILD)/bench/compositing.json --benchmark_out_format=json
+	$(BUILD)/bin/compositing_bench --benchmark_out=$(BUILD)/bench/compositing.json \
+	  --benchmark_out_format=json --benchmark_repetitions=5 \
+	  --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true
+	python3 bench/report_table.py $(BUILD)/bench/compositing.json || true
 
 pictures: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target pictures
