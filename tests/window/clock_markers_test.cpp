@@ -41,8 +41,9 @@ const LayoutCase kLayout[] = {
 TEST_F(WindowTest, MarkersStartHiddenAtTheirLayoutPlaces) {
     for (const LayoutCase& c : kLayout) {
         SCOPED_TRACE(std::string(1, c.ring) + "(" + std::to_string(c.i) + ")");
-        const auto& ring = c.ring == 'S' ? w().markers.S : c.ring == 'M' ? w().markers.M : w().markers.S;
-        const Shape& s = c.ring == 'H' ? *w().markers.H[c.i] : *ring[c.i];
+        const Shape& s = c.ring == 'S'   ? *w().markers.S[c.i]
+                         : c.ring == 'M' ? *w().markers.M[c.i]
+                                         : *w().markers.H[c.i];
         EXPECT_FLOAT_EQ(s.Left(), c.left);
         EXPECT_FLOAT_EQ(s.Top(), c.top);
         EXPECT_FLOAT_EQ(s.Width(), c.width);
