@@ -25,15 +25,10 @@ void BM_Anchor_LiteralDouble(benchmark::State& state) {
         }
     };
     blendScene();
-    if (bench::LargestChannelError(dst.data(), bench::kSceneWidth) != 0) {
-        state.SkipWithError("literal blend disagrees with the exact blend");
+    if (!bench::MatchesScene(state, dst.data(), bench::kSceneWidth, 0,
+                             "literal blend disagrees with the exact blend"))
         return;
-    }
-    for (auto _ : state) {
-        blendScene();
-        benchmark::ClobberMemory();
-    }
-    bench::CountScenePixels(state);
+    bench::TimeScenes(state, blendScene);
 }
 BENCHMARK(BM_Anchor_LiteralDouble);
 

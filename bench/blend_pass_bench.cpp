@@ -32,15 +32,10 @@ void RunBlendPass(benchmark::State& state, compositing::BlendRowFn blendRow) {
         }
     };
     blendScene();
-    if (bench::LargestChannelError(dst.data(), bench::kSceneWidth) != 0) {
-        state.SkipWithError("blend pass is not bit-exact on the scene");
+    if (!bench::MatchesScene(state, dst.data(), bench::kSceneWidth, 0,
+                             "blend pass is not bit-exact on the scene"))
         return;
-    }
-    for (auto _ : state) {
-        blendScene();
-        benchmark::ClobberMemory();
-    }
-    bench::CountScenePixels(state);
+    bench::TimeScenes(state, blendScene);
 }
 
 void BM_BlendPass(benchmark::State& state) {
@@ -97,15 +92,10 @@ void BM_KivAlphaBlend(benchmark::State& state) {
                                    static_cast<std::int32_t>(bench::kMaskColour), 1);
     };
     blit();
-    if (bench::LargestChannelError(dstPixels.data(), bench::kSceneWidth) != 0) {
-        state.SkipWithError("blit is not bit-exact on the scene");
+    if (!bench::MatchesScene(state, dstPixels.data(), bench::kSceneWidth, 0,
+                             "blit is not bit-exact on the scene"))
         return;
-    }
-    for (auto _ : state) {
-        blit();
-        benchmark::ClobberMemory();
-    }
-    bench::CountScenePixels(state);
+    bench::TimeScenes(state, blit);
 }
 BENCHMARK(BM_KivAlphaBlend);
 

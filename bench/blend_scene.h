@@ -48,4 +48,25 @@ inline void CountScenePixels(benchmark::State& state) {
                             static_cast<std::int64_t>(kScenePixels));
 }
 
+// Checks one blend's result before anything is timed, so a misconfigured
+// peer reports an error instead of a meaningless time. False (and the
+// benchmark skipped with `what`) when a channel is off by more than
+// `tolerance` levels.
+inline bool MatchesScene(benchmark::State& state, const std::uint32_t* rows,
+                         std::size_t strideWords, int tolerance, const char* what) {
+    if (LargestChannelError(rows, strideWords) <= tolerance) return true;
+    state.SkipWithError(what);
+    return false;
+}
+
+// Times `blendScene`, one scene per iteration, reported as pixels per second.
+template <typename Blend>
+void TimeScenes(benchmark::State& state, Blend&& blendScene) {
+    for (auto _ : state) {
+        blendScene();
+        benchmark::ClobberMemory();
+    }
+    CountScenePixels(state);
+}
+
 }  // namespace bench

@@ -41,15 +41,10 @@ void BM_Anchor_Pixman(benchmark::State& state) {
                                  0, bench::kSceneWidth, bench::kSceneHeight);
     };
     composite();
-    if (bench::LargestChannelError(dstBits.data(), bench::kSceneWidth) > bench::kPeerTolerance) {
-        state.SkipWithError("pixman composite does not match the blend");
+    if (!bench::MatchesScene(state, dstBits.data(), bench::kSceneWidth, bench::kPeerTolerance,
+                             "pixman composite does not match the blend"))
         return;
-    }
-    for (auto _ : state) {
-        composite();
-        benchmark::ClobberMemory();
-    }
-    bench::CountScenePixels(state);
+    bench::TimeScenes(state, composite);
 }
 BENCHMARK(BM_Anchor_Pixman);
 

@@ -39,16 +39,10 @@ void BM_Anchor_QtDrawImage(benchmark::State& state) {
     painter.setOpacity(bench::kSceneAlpha / 255.0);
     painter.drawImage(0, 0, src);
     const auto* dstRows = reinterpret_cast<const std::uint32_t*>(dst.constBits());
-    if (bench::LargestChannelError(dstRows, static_cast<std::size_t>(dst.bytesPerLine()) / 4) >
-        bench::kPeerTolerance) {
-        state.SkipWithError("QPainter::drawImage does not match the blend");
+    if (!bench::MatchesScene(state, dstRows, static_cast<std::size_t>(dst.bytesPerLine()) / 4,
+                             bench::kPeerTolerance, "QPainter::drawImage does not match the blend"))
         return;
-    }
-    for (auto _ : state) {
-        painter.drawImage(0, 0, src);
-        benchmark::ClobberMemory();
-    }
-    bench::CountScenePixels(state);
+    bench::TimeScenes(state, [&] { painter.drawImage(0, 0, src); });
 }
 BENCHMARK(BM_Anchor_QtDrawImage);
 

@@ -50,16 +50,11 @@ void BM_Anchor_SDL2(benchmark::State& state) {
         state.SkipWithError(SDL_GetError());
         return;
     }
-    if (bench::LargestChannelError(static_cast<const std::uint32_t*>(dst->pixels),
-                                   static_cast<std::size_t>(dst->pitch) / 4) > bench::kPeerTolerance) {
-        state.SkipWithError("SDL2 blit does not match the blend");
+    if (!bench::MatchesScene(state, static_cast<const std::uint32_t*>(dst->pixels),
+                             static_cast<std::size_t>(dst->pitch) / 4, bench::kPeerTolerance,
+                             "SDL2 blit does not match the blend"))
         return;
-    }
-    for (auto _ : state) {
-        SDL_BlitSurface(src.get(), nullptr, dst.get(), nullptr);
-        benchmark::ClobberMemory();
-    }
-    bench::CountScenePixels(state);
+    bench::TimeScenes(state, [&] { SDL_BlitSurface(src.get(), nullptr, dst.get(), nullptr); });
 }
 BENCHMARK(BM_Anchor_SDL2);
 

@@ -1,7 +1,6 @@
 #include "compositing/alpha_blend_blit.h"
 
 #include <algorithm>
-#include <memory>
 #include <new>
 
 #include "compositing/blend_pass.h"

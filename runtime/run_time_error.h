@@ -14,7 +14,7 @@ public:
         : std::runtime_error(message), number_(number) {}
 
     // The error's number, in the classic numbering (6 overflow, 7 out of
-    // memory, 13 type mismatch, 380 invalid property value).
+    // memory, 380 invalid property value).
     int number() const noexcept { return number_; }
 
 private:
@@ -24,13 +24,11 @@ private:
 enum ErrorNumber : int {
     kOverflow = 6,
     kOutOfMemory = 7,
-    kTypeMismatch = 13,
     kInvalidPropertyValue = 380,
 };
 
 [[noreturn]] inline void RaiseOverflow() { throw RunTimeError(kOverflow, "Overflow"); }
 [[noreturn]] inline void RaiseOutOfMemory() { throw RunTimeError(kOutOfMemory, "Out of memory"); }
-[[noreturn]] inline void RaiseTypeMismatch() { throw RunTimeError(kTypeMismatch, "Type mismatch"); }
 [[noreturn]] inline void RaiseInvalidPropertyValue() {
     throw RunTimeError(kInvalidPropertyValue, "Invalid property value");
 }
