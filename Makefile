@@ -3,11 +3,16 @@ BUILD     ?= build
 BUILD_ASAN ?= build-asan
 JOBS      ?= $(shell nproc)
 
-# Debian 12 packages the build, the tests and the benchmarks need.
-DEBS = cmake g++ make pkg-config git python3 \
-       qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev \
-       libsndfile1-dev libasound2-dev \
-       libsdl2-dev libpixman-1-dev
+# Debian 12 packages the build, the tests and the benchmarks need, grouped
+# by what needs them.
+DEBS_BUILD = cmake g++ make pkg-config git python3 qt6-base-dev
+DEBS_SOUND = libsndfile1-dev libasound2-dev
+DEBS_TESTS = libgtest-dev libgmock-dev
+DEBS_DESKTOP_TESTS =
+DEBS_SOUND_TESTS =
+DEBS_BENCH = libbenchmark-dev libsdl2-dev libpixman-1-dev
+DEBS = $(DEBS_BUILD) $(DEBS_SOUND) $(DEBS_TESTS) $(DEBS_DESKTOP_TESTS) \
+       $(DEBS_SOUND_TESTS) $(DEBS_BENCH)
 
 .PHONY: all deps build test test-asan run bench soak fuzz pictures clean
 
@@ -21,8 +26,8 @@ deps:
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
 	  SUDO=""; [ "$$(id -u)" -eq 0 ] || SUDO=sudo; \
-	  $$SUDO apt-get update -qq && \
-	  $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	  $$SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq && \
+	  $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq $$missing; \
 	fi
 
 $(BUILD)/CMakeCache.txt:
