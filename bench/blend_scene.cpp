@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "compositing/channel_blend.h"
+#include "tests/support/blit_model.h"
 
 namespace bench {
 namespace {
@@ -72,24 +72,20 @@ BlendScene Build() {
     BlendScene scene;
     scene.source.resize(kScenePixels);
     scene.background.resize(kScenePixels);
-    scene.blended.resize(kScenePixels);
-    std::size_t masked = 0;
     for (int y = 0; y < kSceneHeight; ++y) {
         for (int x = 0; x < kSceneWidth; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * kSceneWidth + x;
             scene.source[i] = OnWatch(x, y) ? WatchPixel(x, y) : kMaskColour;
             scene.background[i] = BackgroundPixel(x, y);
-            if (scene.source[i] == kMaskColour) {
-                ++masked;
-                scene.blended[i] = scene.background[i];
-            } else {
-                scene.blended[i] = static_cast<std::uint32_t>(basMarlo::BlendPixel(
-                    static_cast<std::int32_t>(scene.background[i]),
-                    static_cast<std::int32_t>(scene.source[i]), kSceneAlpha));
-            }
         }
     }
-    scene.maskedShare = static_cast<double>(masked) / kScenePixels;
+    // The blit's model over the whole scene; bits 24..31 stay 0 like the inputs'.
+    scene.blended = scene.background;
+    testing_support::BlitArgs args;
+    args.DstW = kSceneWidth, args.DstH = kSceneHeight;
+    args.Alpha = kSceneAlpha, args.TransColor = kMaskColour;
+    testing_support::ModelBlit(args, {scene.blended.data(), kSceneWidth, kSceneHeight, kSceneWidth},
+                               {scene.source.data(), kSceneWidth, kSceneHeight, kSceneWidth}, 0);
     return scene;
 }
 

@@ -24,7 +24,6 @@ struct BlendScene {
     std::vector<std::uint32_t> source;      // the case; kMaskColour around it
     std::vector<std::uint32_t> background;  // what the case is blended onto
     std::vector<std::uint32_t> blended;     // one exact pass of source onto background
-    double maskedShare = 0;                 // share of source pixels equal to kMaskColour
 };
 
 // The same pixels in every run and on every machine (no clock, no library

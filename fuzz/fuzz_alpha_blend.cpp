@@ -1,19 +1,17 @@
-// Fuzzes KivAlphaBlend's arguments and DC handles against a plain model of
-// what the destination must hold afterwards. Any difference aborts.
+// Fuzzes KivAlphaBlend's arguments and DC handles against the blit model
+// (tests/support/blit_model.h). Any difference aborts.
 
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
-#include <optional>
 
 #include "blit_case.h"
 #include "blit_surfaces.h"
 #include "compositing/alpha_blend_blit.h"
-#include "compositing/channel_blend.h"
 #include "platform/gdi.h"
 #include "runtime/run_time_error.h"
+#include "tests/support/blit_model.h"
 
 namespace fuzz {
 namespace {
@@ -24,44 +22,32 @@ struct Outcome {
     bool overflow = false;
 };
 
-// The model, pixel by pixel from the arguments alone. The call passes its
-// early checks with Alpha, DstW and DstH nonzero and both sizes positive;
-// then a pixel count beyond 31 bits is an overflow, raised before anything
-// else happens. Otherwise every row is notified, and if both handles are
-// live DCs, each destination pixel inside the rectangle becomes the blend
-// of the source pixel at the same offset (black off the source), or keeps
-// its colour where the mask test leaves the source pixel out. Written
-// pixels of a surface get bits 24..31 set (an RGB32 surface's "no colour").
+testing_support::BlitArgs Args(const BlitCase& c) {
+    testing_support::BlitArgs a;
+    a.DstX = c.DstX, a.DstY = c.DstY, a.DstW = c.DstW, a.DstH = c.DstH;
+    a.SrcX = c.SrcX, a.SrcY = c.SrcY;
+    a.Alpha = c.Alpha, a.TransColor = c.TransColor, a.Flags = c.Flags;
+    return a;
+}
+
+testing_support::ConstPixelView Words(const Picture& p) {
+    return {p.pixels.data(), p.width, p.height, p.width};
+}
+
+// What the call must do, from the blit model: written pixels of a surface
+// get bits 24..31 set (an RGB32 surface's "no colour"), a bitmap's none.
 Outcome Expected(const BlitCase& c, const Picture& dst, const Picture& src, bool bothLive,
                  bool dstIsMemory) {
+    using testing_support::BlitReach;
     Outcome out{dst, 0, false};
-    if (c.Alpha == 0 || c.DstW <= 0 || c.DstH <= 0) return out;
-    if (std::int64_t{c.DstW} * c.DstH > std::numeric_limits<std::int32_t>::max()) {
-        out.overflow = true;
-        return out;
-    }
+    const testing_support::BlitArgs args = Args(c);
+    const BlitReach reach = testing_support::ModelReach(args);
+    out.overflow = reach == BlitReach::kOverflow;
+    if (reach != BlitReach::kRows) return out;
     out.notifications = c.DstH;
-    if (!bothLive) return out;
-
-    const std::optional<std::uint32_t> key =
-        (c.Flags & 1) ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(c.TransColor))
-                      : std::nullopt;
-    const std::uint32_t written = dstIsMemory ? 0u : 0xFF000000u;
-    for (long long y = 0; y < dst.height; ++y) {
-        for (long long x = 0; x < dst.width; ++x) {
-            const long long rx = x - c.DstX, ry = y - c.DstY;
-            if (rx < 0 || ry < 0 || rx >= c.DstW || ry >= c.DstH) continue;
-            const long long sx = c.SrcX + rx, sy = c.SrcY + ry;
-            const std::uint32_t s = src.Contains(sx, sy) ? src.at(sx, sy) & 0xFFFFFFu : 0u;
-            const std::uint32_t d = dst.at(x, y) & 0xFFFFFFu;
-            std::uint32_t r = d;
-            if (!(key && s == *key))
-                r = static_cast<std::uint32_t>(basMarlo::BlendPixel(
-                        static_cast<std::int32_t>(d), static_cast<std::int32_t>(s), c.Alpha)) &
-                    0xFFFFFFu;
-            out.dst.pixels[static_cast<std::size_t>(y * dst.width + x)] = r | written;
-        }
-    }
+    if (bothLive)
+        testing_support::ModelBlit(args, {out.dst.pixels.data(), dst.width, dst.height, dst.width},
+                                   Words(src), dstIsMemory ? 0u : 0xFF000000u);
     return out;
 }
 

@@ -8,6 +8,7 @@
 
 #include "compositing/channel_blend.h"
 #include "runtime/run_time_error.h"
+#include "tests/support/blit_model.h"
 #include "tests/support/surface.h"
 
 namespace {
@@ -26,18 +27,9 @@ void Scatter(Surface& s, unsigned seed, bool withMagenta) {
     }
 }
 
-// What the blit must leave at destination pixel (x, y): the model reads the
-// source as black where the source rectangle leaves its surface.
-std::uint32_t Expected(const Surface& before, const Surface& src, int x, int y, int dstX,
-                       int dstY, int srcX, int srcY, std::uint8_t alpha, std::uint32_t key) {
-    const int sx = x - dstX + srcX, sy = y - dstY + srcY;
-    const std::uint32_t s = (sx >= 0 && sy >= 0 && sx < src.width() && sy < src.height())
-                                ? src.at(sx, sy) & 0xFFFFFFu
-                                : 0u;
-    const std::uint32_t d = before.at(x, y) & 0xFFFFFFu;
-    if (s == key) return before.at(x, y);
-    return 0xFF000000u | static_cast<std::uint32_t>(basMarlo::BlendPixel(
-                             static_cast<std::int32_t>(d), static_cast<std::int32_t>(s), alpha));
+// A surface's pixels as the blit model reads and writes them.
+testing_support::PixelView Words(Surface& s) {
+    return {s.pixels().data(), s.width(), s.height(), s.width()};
 }
 
 struct Placement {
@@ -61,10 +53,10 @@ constexpr Placement kPlacements[] = {
 TEST(KivAlphaBlend, BlendsExactlyTheOnSurfacePartWherePlaced) {
     for (const Placement& p : kPlacements) {
         SCOPED_TRACE(p.name);
-        Surface dst(40, 30), src(20, 15), before(40, 30);
+        Surface dst(40, 30), src(20, 15), want(40, 30);
         Scatter(dst, 1, false);
         Scatter(src, 2, true);
-        before.pixels() = dst.pixels();
+        want.pixels() = dst.pixels();
         const auto live = gdi::CountLiveObjects();
         int rows = 0;
         EXPECT_EQ(KivAlphaBlend(dst.dc(), p.dstX, p.dstY, p.w, p.h, src.dc(), p.srcX, p.srcY, 100,
@@ -72,17 +64,13 @@ TEST(KivAlphaBlend, BlendsExactlyTheOnSurfacePartWherePlaced) {
                   0);
         EXPECT_EQ(rows, p.h);
         EXPECT_EQ(gdi::CountLiveObjects(), live);
-        for (int y = 0; y < dst.height(); ++y) {
-            for (int x = 0; x < dst.width(); ++x) {
-                const bool inRect = x >= p.dstX && x < p.dstX + p.w && y >= p.dstY &&
-                                    y < p.dstY + p.h;
-                const std::uint32_t want =
-                    inRect ? Expected(before, src, x, y, p.dstX, p.dstY, p.srcX, p.srcY, 100,
-                                      kMagenta)
-                           : before.at(x, y);
-                ASSERT_EQ(dst.at(x, y), want) << "at " << x << "," << y;
-            }
-        }
+        testing_support::BlitArgs args;
+        args.DstX = p.dstX, args.DstY = p.dstY, args.DstW = p.w, args.DstH = p.h;
+        args.SrcX = p.srcX, args.SrcY = p.srcY, args.Alpha = 100, args.TransColor = kMagenta;
+        testing_support::ModelBlit(args, Words(want), Words(src));
+        for (int y = 0; y < dst.height(); ++y)
+            for (int x = 0; x < dst.width(); ++x)
+                ASSERT_EQ(dst.at(x, y), want.at(x, y)) << "at " << x << "," << y;
     }
 }
 

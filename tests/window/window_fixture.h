@@ -11,7 +11,7 @@
 
 #include <QImage>
 
-#include "compositing/channel_blend.h"
+#include "tests/support/blit_model.h"
 #include "toolkit/services.h"
 #include "window/demo_window.h"
 
@@ -57,20 +57,20 @@ protected:
     static QImage Composite(QImage under, const QImage& top, int x, int y, int alpha) {
         under = under.convertToFormat(QImage::Format_RGB32);
         const QImage src = top.convertToFormat(QImage::Format_RGB32);
-        for (int sy = 0; sy < src.height(); ++sy) {
-            for (int sx = 0; sx < src.width(); ++sx) {
-                const int dx = x + sx, dy = y + sy;
-                if (dx < 0 || dy < 0 || dx >= under.width() || dy >= under.height()) continue;
-                const std::uint32_t s = src.pixel(sx, sy) & 0xFFFFFFu;
-                if (s == 0xFF00FFu) continue;
-                const std::uint32_t d = under.pixel(dx, dy) & 0xFFFFFFu;
-                under.setPixel(dx, dy, 0xFF000000u | static_cast<std::uint32_t>(basMarlo::BlendPixel(
-                                                         static_cast<std::int32_t>(d),
-                                                         static_cast<std::int32_t>(s),
-                                                         static_cast<std::uint8_t>(alpha))));
-            }
-        }
+        BlitArgs args;
+        args.DstX = x, args.DstY = y, args.DstW = src.width(), args.DstH = src.height();
+        args.Alpha = static_cast<std::uint8_t>(alpha);
+        ModelBlit(args, Words(under), Words(src));
         return under;
+    }
+    // An RGB32 picture's pixels as the model reads and writes them.
+    static PixelView Words(QImage& img) {
+        return {reinterpret_cast<std::uint32_t*>(img.bits()), img.width(), img.height(),
+                img.bytesPerLine() / 4};
+    }
+    static ConstPixelView Words(const QImage& img) {
+        return {reinterpret_cast<const std::uint32_t*>(img.constBits()), img.width(), img.height(),
+                img.bytesPerLine() / 4};
     }
 
     FakeWorld world;
