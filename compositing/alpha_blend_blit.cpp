@@ -10,32 +10,53 @@
 namespace compositing {
 namespace {
 
-// The work DCs and bitmaps of one call, released on every way out, errors
-// included: nothing survives from one call to the next.
-class WorkSurface {
+// The work DCs and bitmaps of one call: made DC, DC, bitmap, bitmap and
+// released destination's first, then the source's, then both DCs, on every
+// way out, errors included. Nothing survives from one call to the next.
+class WorkObjects {
 public:
-    WorkSurface(gdi::HDC like, gdi::HDC dst, int w, int h)
-        : dc_(gdi::CreateCompatibleDC(like)), bitmap_(gdi::CreateCompatibleBitmap(dst, w, h)) {}
+    WorkObjects(const DeviceCalls& calls, gdi::HDC srcDC, gdi::HDC dstDC, int w, int h)
+        : calls_(calls),
+          dstDC_(calls.createCompatibleDC(srcDC)),
+          srcDC_(calls.createCompatibleDC(srcDC)),
+          dstBitmap_(calls.createCompatibleBitmap(dstDC, w, h)),
+          srcBitmap_(calls.createCompatibleBitmap(dstDC, w, h)),
+          dstDisplaced_(calls.selectObject(dstDC_, dstBitmap_)),
+          srcDisplaced_(calls.selectObject(srcDC_, srcBitmap_)) {}
 
-    void Select() { displaced_ = gdi::SelectObject(dc_, bitmap_); }
-
-    ~WorkSurface() {
-        // Select the displaced bitmap back; what comes out is our bitmap.
-        gdi::DeleteObject(gdi::SelectObject(dc_, displaced_));
-        gdi::DeleteObject(bitmap_);  // fails harmlessly if already gone
-        gdi::DeleteDC(dc_);
+    ~WorkObjects() {
+        Release(dstDC_, dstBitmap_, dstDisplaced_);
+        Release(srcDC_, srcBitmap_, srcDisplaced_);
+        calls_.deleteDC(dstDC_);
+        calls_.deleteDC(srcDC_);
     }
 
-    WorkSurface(const WorkSurface&) = delete;
-    WorkSurface& operator=(const WorkSurface&) = delete;
+    WorkObjects(const WorkObjects&) = delete;
+    WorkObjects& operator=(const WorkObjects&) = delete;
 
-    gdi::HDC dc() const { return dc_; }
-    gdi::HBITMAP bitmap() const { return bitmap_; }
+    gdi::HDC dstDC() const { return dstDC_; }
+    gdi::HDC srcDC() const { return srcDC_; }
+    gdi::HBITMAP dstBitmap() const { return dstBitmap_; }
+    gdi::HBITMAP srcBitmap() const { return srcBitmap_; }
 
 private:
-    gdi::HDC dc_;
-    gdi::HBITMAP bitmap_;
-    gdi::HGDIOBJ displaced_{};
+    // Selecting the displaced bitmap back hands out the work bitmap, which
+    // is then deleted. A selection that failed (a DC or bitmap could not be
+    // made) left the bitmap unselected: it is deleted as it is.
+    void Release(gdi::HDC dc, gdi::HBITMAP bitmap, gdi::HGDIOBJ displaced) const {
+        if (displaced != gdi::kNullBitmap)
+            calls_.deleteObject(calls_.selectObject(dc, displaced));
+        else if (bitmap != gdi::kNullBitmap)
+            calls_.deleteObject(bitmap);
+    }
+
+    const DeviceCalls& calls_;
+    gdi::HDC dstDC_;
+    gdi::HDC srcDC_;
+    gdi::HBITMAP dstBitmap_;
+    gdi::HBITMAP srcBitmap_;
+    gdi::HGDIOBJ dstDisplaced_;
+    gdi::HGDIOBJ srcDisplaced_;
 };
 
 platform::WordBuffer Allocate(std::int32_t count) {
@@ -50,10 +71,10 @@ platform::WordBuffer Allocate(std::int32_t count) {
 // Reads the work bitmap bottom row first; rows a failed or short read does
 // not reach stay zero, as a freshly zeroed array would. True when every row
 // was read.
-bool ReadInto(const WorkSurface& work, PixelWord* pixels, std::int32_t w, std::int32_t h,
-              gdi::BITMAPINFO* header) {
-    int rows = gdi::GetDIBits(work.dc(), work.bitmap(), 0, static_cast<gdi::UINT>(h), pixels,
-                              header, gdi::DIB_RGB_COLORS);
+bool ReadInto(const DeviceCalls& calls, gdi::HDC dc, gdi::HBITMAP bitmap, PixelWord* pixels,
+              std::int32_t w, std::int32_t h, gdi::BITMAPINFO* header) {
+    int rows = calls.getDIBits(dc, bitmap, 0, static_cast<gdi::UINT>(h), pixels, header,
+                               gdi::DIB_RGB_COLORS);
     if (rows < 0) rows = 0;
     const std::size_t filled = static_cast<std::size_t>(rows) * static_cast<std::size_t>(w);
     const std::size_t total = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
@@ -68,15 +89,22 @@ std::int32_t KivAlphaBlend(gdi::HDC DstDC, std::int32_t DstX, std::int32_t DstY,
                            std::int32_t SrcX, std::int32_t SrcY, std::uint8_t Alpha,
                            std::int32_t TransColor, std::int32_t Flags,
                            const RowBlended& rowBlended) {
+    static const DeviceCalls kPlatform;
+    return AlphaBlendThrough(kPlatform, DstDC, DstX, DstY, DstW, DstH, SrcDC, SrcX, SrcY, Alpha,
+                             TransColor, Flags, rowBlended);
+}
+
+std::int32_t AlphaBlendThrough(const DeviceCalls& calls, gdi::HDC DstDC, std::int32_t DstX,
+                               std::int32_t DstY, std::int32_t DstW, std::int32_t DstH,
+                               gdi::HDC SrcDC, std::int32_t SrcX, std::int32_t SrcY,
+                               std::uint8_t Alpha, std::int32_t TransColor, std::int32_t Flags,
+                               const RowBlended& rowBlended) {
     if (Alpha == 0 || DstW == 0 || DstH == 0) return 0;
     if (DstW < 0 || DstH < 0) return 0;  // no caller passes them; do nothing
     // Before anything is made, so an oversized request leaks nothing.
     const std::int32_t count = runtime::CheckedMul(DstW, DstH);
 
-    WorkSurface dstWork(SrcDC, DstDC, DstW, DstH);
-    WorkSurface srcWork(SrcDC, DstDC, DstW, DstH);
-    dstWork.Select();
-    srcWork.Select();
+    const WorkObjects work(calls, SrcDC, DstDC, DstW, DstH);
 
     platform::WordBuffer dstPixels = Allocate(count);
     platform::WordBuffer srcPixels = Allocate(count);
@@ -90,10 +118,13 @@ std::int32_t KivAlphaBlend(gdi::HDC DstDC, std::int32_t DstX, std::int32_t DstY,
     header.bmiHeader.biCompression = gdi::BI_RGB;
 
     // Every transfer must succeed for the result to mean anything.
-    bool readAll = gdi::BitBlt(dstWork.dc(), 0, 0, DstW, DstH, DstDC, DstX, DstY, gdi::SRCCOPY);
-    readAll &= gdi::BitBlt(srcWork.dc(), 0, 0, DstW, DstH, SrcDC, SrcX, SrcY, gdi::SRCCOPY) != 0;
-    readAll &= ReadInto(dstWork, dstPixels.data(), DstW, DstH, &header);
-    readAll &= ReadInto(srcWork, srcPixels.data(), DstW, DstH, &header);
+    bool readAll =
+        calls.bitBlt(work.dstDC(), 0, 0, DstW, DstH, DstDC, DstX, DstY, gdi::SRCCOPY) != 0;
+    readAll &= calls.bitBlt(work.srcDC(), 0, 0, DstW, DstH, SrcDC, SrcX, SrcY, gdi::SRCCOPY) != 0;
+    readAll &= ReadInto(calls, work.dstDC(), work.dstBitmap(), dstPixels.data(), DstW, DstH,
+                        &header);
+    readAll &= ReadInto(calls, work.srcDC(), work.srcBitmap(), srcPixels.data(), DstW, DstH,
+                        &header);
 
     const std::uint32_t maskKey =
         (Flags & 1) ? static_cast<std::uint32_t>(TransColor) : kNoMaskKey;
@@ -107,10 +138,11 @@ std::int32_t KivAlphaBlend(gdi::HDC DstDC, std::int32_t DstX, std::int32_t DstY,
     // A DC that could not be read (dead, made up, or out of memory for its
     // copy) would turn the write-back into a black rectangle: skip it.
     if (readAll)
-        gdi::SetDIBitsToDevice(DstDC, DstX, DstY, static_cast<gdi::DWORD>(DstW),
-                           static_cast<gdi::DWORD>(DstH), 0, 0, 0, static_cast<gdi::UINT>(DstH),
-                           dstPixels.data(), &header, gdi::DIB_RGB_COLORS);
-    // Arrays go first, then the bitmaps and DCs (destructors, reverse order).
+        calls.setDIBitsToDevice(DstDC, DstX, DstY, static_cast<gdi::DWORD>(DstW),
+                                static_cast<gdi::DWORD>(DstH), 0, 0, 0,
+                                static_cast<gdi::UINT>(DstH), dstPixels.data(), &header,
+                                gdi::DIB_RGB_COLORS);
+    // The arrays go before the bitmaps and DCs (the work objects' destructor).
     dstPixels.reset();
     srcPixels.reset();
     return 0;

@@ -18,8 +18,10 @@ using RowBlended = std::function<void()>;
 // Blends (SrcX, SrcY, DstW, DstH) of SrcDC onto (DstX, DstY, DstW, DstH) of
 // DstDC. Alpha 0 leaves the destination alone, 255 copies the source. With
 // bit 0 of Flags set, a source pixel whose low 24 bits equal TransColor is
-// left out (a TransColor with bits 24..31 set matches nothing). Parts of
-// either rectangle off its surface are neither read nor written.
+// left out (a TransColor with bits 24..31 set matches nothing). Destination
+// pixels off its surface are neither read nor written; where the source
+// rectangle leaves its surface, the destination pixels over that part are
+// blended with black.
 //
 // Alpha, DstW or DstH of 0, or a negative size: nothing is created, read,
 // written or notified. A pixel count above 2^31 - 1 raises Overflow
@@ -29,5 +31,26 @@ std::int32_t KivAlphaBlend(gdi::HDC DstDC, std::int32_t DstX, std::int32_t DstY,
                            std::int32_t SrcX, std::int32_t SrcY, std::uint8_t Alpha,
                            std::int32_t TransColor, std::int32_t Flags,
                            const RowBlended& rowBlended = {});
+
+// --- For tests ---------------------------------------------------------------
+
+// The device-context calls one blit makes, so that a test can log them.
+struct DeviceCalls {
+    decltype(&gdi::CreateCompatibleDC) createCompatibleDC = gdi::CreateCompatibleDC;
+    decltype(&gdi::CreateCompatibleBitmap) createCompatibleBitmap = gdi::CreateCompatibleBitmap;
+    decltype(&gdi::SelectObject) selectObject = gdi::SelectObject;
+    decltype(&gdi::BitBlt) bitBlt = gdi::BitBlt;
+    decltype(&gdi::GetDIBits) getDIBits = gdi::GetDIBits;
+    decltype(&gdi::SetDIBitsToDevice) setDIBitsToDevice = gdi::SetDIBitsToDevice;
+    decltype(&gdi::DeleteObject) deleteObject = gdi::DeleteObject;
+    decltype(&gdi::DeleteDC) deleteDC = gdi::DeleteDC;
+};
+
+// KivAlphaBlend making its device-context calls through `calls`.
+std::int32_t AlphaBlendThrough(const DeviceCalls& calls, gdi::HDC DstDC, std::int32_t DstX,
+                               std::int32_t DstY, std::int32_t DstW, std::int32_t DstH,
+                               gdi::HDC SrcDC, std::int32_t SrcX, std::int32_t SrcY,
+                               std::uint8_t Alpha, std::int32_t TransColor, std::int32_t Flags,
+                               const RowBlended& rowBlended = {});
 
 }  // namespace compositing

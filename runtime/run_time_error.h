@@ -13,8 +13,7 @@ public:
     RunTimeError(int number, const std::string& message)
         : std::runtime_error(message), number_(number) {}
 
-    // The error's number, in the classic numbering (6 overflow, 7 out of
-    // memory, 380 invalid property value).
+    // The error's number, in the classic numbering (ErrorNumber below).
     int number() const noexcept { return number_; }
 
 private:
@@ -25,12 +24,17 @@ enum ErrorNumber : int {
     kOverflow = 6,
     kOutOfMemory = 7,
     kInvalidPropertyValue = 380,
+    kInvalidPicture = 481,
 };
 
 [[noreturn]] inline void RaiseOverflow() { throw RunTimeError(kOverflow, "Overflow"); }
 [[noreturn]] inline void RaiseOutOfMemory() { throw RunTimeError(kOutOfMemory, "Out of memory"); }
 [[noreturn]] inline void RaiseInvalidPropertyValue() {
     throw RunTimeError(kInvalidPropertyValue, "Invalid property value");
+}
+// `what` names the picture that could not be decoded.
+[[noreturn]] inline void RaiseInvalidPicture(const std::string& what) {
+    throw RunTimeError(kInvalidPicture, "Invalid picture: " + what);
 }
 
 }  // namespace runtime

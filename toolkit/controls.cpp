@@ -8,13 +8,13 @@ namespace toolkit {
 Timer::Timer(QObject* parent, int intervalMs) : timer_(new QTimer(parent)) {
     timer_->setInterval(intervalMs);
     timer_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timer_, &QTimer::timeout, [this] { Fire(); });
+    QObject::connect(timer_, &QTimer::timeout, [this] {
+        if (OnTimer) RunHandler(OnTimer);
+    });
     timer_->start();
 }
 
-void Timer::Fire() {
-    if (OnTimer) RunHandler(OnTimer);
-}
+void Timer::Fire() { QMetaObject::invokeMethod(timer_, "timeout", Qt::DirectConnection); }
 
 HScrollBar::HScrollBar(QWidget* parent, int min, int max, int largeChange, int value)
     : bar_(new QScrollBar(Qt::Horizontal, parent)) {

@@ -21,7 +21,8 @@ public:
     Timer(const Timer&) = delete;  // the Qt connection holds `this`
     Timer& operator=(const Timer&) = delete;
     int Interval() const { return timer_->interval(); }
-    void Fire();  // raise the event now, as a tick would
+    // Raises the event now, through the same signal a tick emits.
+    void Fire();
     std::function<void()> OnTimer;
 
 private:
@@ -38,7 +39,6 @@ public:
     HScrollBar& operator=(const HScrollBar&) = delete;
     std::int16_t Value() const { return static_cast<std::int16_t>(bar_->value()); }
     void SetValue(int value);
-    int Max() const { return bar_->maximum(); }
     std::function<void()> Change;
     std::function<void()> Scroll;  // while the thumb is dragged
 

@@ -9,7 +9,7 @@ namespace toolkit {
 
 Picture LoadPicture(const QString& path) {
     QImage image(path);
-    if (image.isNull()) throw runtime::RunTimeError(481, "Invalid picture: " + path.toStdString());
+    if (image.isNull()) runtime::RaiseInvalidPicture(path.toStdString());
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
@@ -21,7 +21,7 @@ QIcon LoadIcon(const QString& path) {
         QImage image = reader.read();
         if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
     }
-    if (icon.isNull()) throw runtime::RunTimeError(481, "Invalid picture: " + path.toStdString());
+    if (icon.isNull()) runtime::RaiseInvalidPicture(path.toStdString());
     return icon;
 }
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 
+#include "toolkit/fatal_error.h"
 #include "toolkit/shape.h"
 
 namespace toolkit {
@@ -150,10 +151,30 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     for (const Shape* s : shapes_) s->Paint(p);
 }
 
+namespace {
+
+std::int16_t ButtonState(Qt::MouseButtons buttons) {
+    return static_cast<std::int16_t>((buttons & Qt::LeftButton ? 1 : 0) |
+                                     (buttons & Qt::RightButton ? 2 : 0) |
+                                     (buttons & Qt::MiddleButton ? 4 : 0));
+}
+
+std::int16_t ShiftState(Qt::KeyboardModifiers keys) {
+    return static_cast<std::int16_t>((keys & Qt::ShiftModifier ? 1 : 0) |
+                                     (keys & Qt::ControlModifier ? 2 : 0) |
+                                     (keys & Qt::AltModifier ? 4 : 0));
+}
+
+}  // namespace
+
 void PictureBox::mouseMoveEvent(QMouseEvent* event) {
     if (!MouseMove) return;
     const QPointF at = event->position() - QPointF(kBorder, kBorder);
-    MouseMove(0, 0, std::floor(static_cast<float>(at.x())), std::floor(static_cast<float>(at.y())));
+    const std::int16_t button = ButtonState(event->buttons());
+    const std::int16_t shift = ShiftState(event->modifiers());
+    const float x = std::floor(static_cast<float>(at.x()));
+    const float y = std::floor(static_cast<float>(at.y()));
+    RunHandler([&] { MouseMove(button, shift, x, y); });
 }
 
 }  // namespace toolkit

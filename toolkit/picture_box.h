@@ -54,8 +54,10 @@ public:
     // The persistent image (Format_RGB32), for tests and screenshots.
     const QImage& PersistentImage() const { return view_; }
 
-    // Pointer moves: button and shift state (always 0 here) and the
-    // position in pixels from the inner top-left corner, also over shapes.
+    // Pointer moves, also over shapes, run through RunHandler: the buttons
+    // held (1 left, 2 right, 4 middle), the keys held (1 Shift, 2 Ctrl,
+    // 4 Alt) and the position in pixels from the inner top-left corner,
+    // negative or beyond the box while a drag holds the pointer.
     std::function<void(std::int16_t button, std::int16_t shift, float x, float y)> MouseMove;
 
     // For shapes: registration and repaint of an inner-coordinate area.

@@ -55,7 +55,7 @@ void Shape::Moved(const QRectF& before) {
 void Shape::Paint(QPainter& painter) const {
     if (!visible_) return;
     QRectF box = Bounds();
-    if (style_.kind == kCircle || style_.kind == kSquare) {
+    if (style_.kind == Kind::kCircle || style_.kind == Kind::kSquare) {
         const float side = std::min(width_, height_);
         box = QRectF(left_ + (width_ - side) / 2, top_ + (height_ - side) / 2, side, side);
     }
@@ -68,7 +68,7 @@ void Shape::Paint(QPainter& painter) const {
     painter.setPen(style_.borderStyle == 0 ? QPen(Qt::NoPen) : QPen(FromBgr(style_.borderColor), 1));
     // Keep a 1-pixel pen inside the box, as a shape's border is.
     const QRectF inner = style_.borderStyle == 0 ? box : box.adjusted(0.5, 0.5, -0.5, -0.5);
-    if (style_.kind == kOval || style_.kind == kCircle) painter.drawEllipse(inner);
+    if (style_.kind == Kind::kOval || style_.kind == Kind::kCircle) painter.drawEllipse(inner);
     else painter.drawRect(inner);
     painter.restore();
 }

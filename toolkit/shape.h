@@ -6,6 +6,8 @@
 
 #include <QRectF>
 
+#include "toolkit/shape_kind.h"
+
 class QPainter;
 
 namespace toolkit {
@@ -14,10 +16,10 @@ class PictureBox;
 
 class Shape {
 public:
-    enum Kind { kRectangle = 0, kSquare = 1, kOval = 2, kCircle = 3 };
+    using Kind = ShapeKind;
 
     struct Style {
-        Kind kind = kRectangle;
+        Kind kind = Kind::kRectangle;
         std::uint32_t backColor = 0xFFFFFF;  // colours are 0x00BBGGRR
         std::uint32_t borderColor = 0;
         std::uint32_t fillColor = 0;

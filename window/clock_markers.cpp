@@ -2,14 +2,13 @@
 
 #include "toolkit/picture_box.h"
 #include "toolkit/twips.h"
-#include "window/marker_layout.h"
 
 namespace window {
 namespace {
 
 std::unique_ptr<toolkit::Shape> Make(toolkit::PictureBox& canvas, const MarkerSpec& m) {
     toolkit::Shape::Style style;
-    style.kind = static_cast<toolkit::Shape::Kind>(m.shape);
+    style.kind = m.shape;
     style.backColor = style.borderColor = style.fillColor = m.color;
     style.backStyle = m.backStyle;
     style.borderStyle = m.borderStyle;
@@ -29,9 +28,13 @@ void Advance(std::array<std::unique_ptr<toolkit::Shape>, N>& ring, int current) 
     ring[current == 0 ? N - 1 : static_cast<std::size_t>(current - 1)]->SetVisible(false);
 }
 
+// The seconds and minutes ring share their indexes.
+static_assert(kSecondMarkerCount == kMinuteMarkerCount);
+
+// S(i) then M(i) for every i, then the hours.
 template <typename Rings, typename F>
 void ForEachInShiftOrder(Rings& rings, F f) {
-    for (std::size_t i = 0; i < 60; ++i) {
+    for (std::size_t i = 0; i < rings.S.size(); ++i) {
         f(*rings.S[i]);
         f(*rings.M[i]);
     }
@@ -42,11 +45,12 @@ void ForEachInShiftOrder(Rings& rings, F f) {
 
 MarkerRings CreateMarkers(toolkit::PictureBox& canvas) {
     MarkerRings rings;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < kSecondMarkerCount; ++i) {
         rings.S[static_cast<std::size_t>(i)] = Make(canvas, SecondMarker(i));
         rings.M[static_cast<std::size_t>(i)] = Make(canvas, MinuteMarker(i));
     }
-    for (int i = 0; i < 12; ++i) rings.H[static_cast<std::size_t>(i)] = Make(canvas, HourMarker(i));
+    for (int i = 0; i < kHourMarkerCount; ++i)
+        rings.H[static_cast<std::size_t>(i)] = Make(canvas, HourMarker(i));
     return rings;
 }
 

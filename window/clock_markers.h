@@ -9,6 +9,7 @@
 
 #include "toolkit/services.h"
 #include "toolkit/shape.h"
+#include "window/marker_layout.h"
 #include "window/scene_state.h"
 
 namespace toolkit {
@@ -18,9 +19,9 @@ class PictureBox;
 namespace window {
 
 struct MarkerRings {
-    std::array<std::unique_ptr<toolkit::Shape>, 60> S;  // seconds, inner ring
-    std::array<std::unique_ptr<toolkit::Shape>, 60> M;  // minutes, middle ring
-    std::array<std::unique_ptr<toolkit::Shape>, 12> H;  // hours, outer ring
+    std::array<std::unique_ptr<toolkit::Shape>, kSecondMarkerCount> S;  // inner ring
+    std::array<std::unique_ptr<toolkit::Shape>, kMinuteMarkerCount> M;  // middle ring
+    std::array<std::unique_ptr<toolkit::Shape>, kHourMarkerCount> H;    // outer ring
 };
 
 // Creates every marker, hidden, on `canvas` at its layout place.

@@ -67,7 +67,7 @@ frmDemo::frmDemo(toolkit::Services services)
     for (const auto& [box, path] : stores) box->SetPicture(toolkit::LoadPicture(QString(path)));
 
     picBlend.MouseMove = [this](std::int16_t b, std::int16_t s, float x, float y) {
-        toolkit::RunHandler([&] { picBlend_MouseMove(b, s, x, y); });
+        picBlend_MouseMove(b, s, x, y);
     };
     HScroll2.Change = [this] { HScroll2_Change(); };
     HScroll2.Scroll = [this] { HScroll2_Scroll(); };

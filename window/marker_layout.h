@@ -2,26 +2,22 @@
 // The 132 clock markers as stored in the window's layout: positions and
 // sizes in twips, shape, styles and colour. Second ring S(0..59) inside,
 // minute ring M(0..59) in the middle, hour ring H(0..11) outside; index 0
-// at 12 o'clock, indexes running clockwise. Plain data, no toolkit types,
-// so the window and the picture generator read the same numbers.
+// at 12 o'clock, indexes running clockwise. Plain data (of the toolkit,
+// only its plain layout values), so the window and the picture generator
+// read the same numbers.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-namespace window {
+#include "toolkit/shape_kind.h"
+#include "toolkit/twips.h"
 
-// The layout's unit: 15 twips to a pixel at 96 dots per inch. The dots of
-// the watch-case picture sit under the markers at exactly this factor.
-constexpr int kTwipsPerPixel = 15;
+namespace window {
 
 constexpr int kSecondMarkerCount = 60;
 constexpr int kMinuteMarkerCount = 60;
 constexpr int kHourMarkerCount = 12;
-
-// Shape values of the toolkit's shape control.
-constexpr int kShapeOval = 2;    // an ellipse filling the box
-constexpr int kShapeCircle = 3;  // diameter = the box's smaller side, centred
 
 // Toolkit colour values, 0x00BBGGRR.
 constexpr std::uint32_t kMarkerRed = 0x000000FF;
@@ -34,7 +30,7 @@ constexpr int kMarkerFillStyle = 0;
 
 struct MarkerSpec {
     float leftTwips, topTwips, widthTwips, heightTwips;
-    int shape;        // kShapeOval or kShapeCircle
+    toolkit::ShapeKind shape;  // kOval or kCircle
     int backStyle;    // 0 transparent, 1 opaque (looks the same: fill = back colour)
     int borderStyle;  // 0 none, 1 solid line in the marker's colour
     std::uint32_t color;
@@ -165,7 +161,8 @@ constexpr MarkerSpec SecondMarker(int i) {
         static_cast<float>(r.sTop),
         75.0f,
         layout::Contains(layout::kTallSeconds, i) ? 135.0f : 75.0f,
-        layout::Contains(layout::kOvalSeconds, i) ? kShapeOval : kShapeCircle,
+        layout::Contains(layout::kOvalSeconds, i) ? toolkit::ShapeKind::kOval
+                                                  : toolkit::ShapeKind::kCircle,
         layout::Contains(layout::kOpaqueSeconds, i) ? 1 : 0,
         1,
         layout::RingColor(i),
@@ -183,7 +180,7 @@ constexpr MarkerSpec MinuteMarker(int i) {
         static_cast<float>(r.mTop),
         large || wide ? 135.0f : 120.0f,
         large ? 135.0f : 120.0f,
-        kShapeCircle,
+        toolkit::ShapeKind::kCircle,
         1,
         1,
         layout::RingColor(i),
@@ -198,21 +195,21 @@ constexpr MarkerSpec HourMarker(int i) {
         static_cast<float>(r.hTop),
         330.0f,
         330.0f,
-        kShapeCircle,
+        toolkit::ShapeKind::kCircle,
         1,
         0,
         kMarkerRed,
     };
 }
 
-// Where a marker's box is centred, in pixels at kTwipsPerPixel: on the
-// watch-case picture drawn at the canvas origin this is its dot.
+// Where a marker's box is centred, in pixels: on the watch-case picture
+// drawn at the canvas origin this is its dot.
 struct MarkerCentre {
     float x, y;
 };
 constexpr MarkerCentre CentrePixels(const MarkerSpec& m) {
-    return MarkerCentre{(m.leftTwips + m.widthTwips / 2) / kTwipsPerPixel,
-                        (m.topTwips + m.heightTwips / 2) / kTwipsPerPixel};
+    return MarkerCentre{toolkit::TwipsToPixels(m.leftTwips + m.widthTwips / 2),
+                        toolkit::TwipsToPixels(m.topTwips + m.heightTwips / 2)};
 }
 
 }  // namespace window

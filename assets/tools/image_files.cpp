@@ -2,10 +2,11 @@
 
 #include <QFile>
 #include <QImageWriter>
-#include <QtEndian>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include "assets/magenta_like.h"
 
 namespace pictures {
 
@@ -92,7 +93,7 @@ QImage OnMagenta(const QImage& painted) {
             const int r = static_cast<int>(qRed(in[x]) * k + 0.5);
             const int g = static_cast<int>(qGreen(in[x]) * k + 0.5);
             const int b = static_cast<int>(qBlue(in[x]) * k + 0.5);
-            if (r - g > 96 && b - g > 96) {
+            if (assets::MagentaLike(r, g, b)) {
                 std::fprintf(stderr, "magenta-like subject pixel (%d,%d,%d) at %d,%d\n", r, g, b, x, y);
                 std::abort();
             }

@@ -23,7 +23,6 @@ public:
     }
     // Uniform in [0, 1), 53 bits.
     double Uniform() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
-    double Range(double lo, double hi) { return lo + (hi - lo) * Uniform(); }
     // Whole number in [0, n), n > 0.
     int Below(int n) { return static_cast<int>(Uniform() * n); }
     // Roughly normal, mean 0, deviation 1 (sum of four uniforms, rescaled):

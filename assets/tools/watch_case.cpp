@@ -31,8 +31,8 @@ QPointF DialCentre() {
 double RingsReach(QPointF c) {
     double reach = 0;
     auto grow = [&](const MarkerSpec& m) {
-        const double l = m.leftTwips / window::kTwipsPerPixel, t = m.topTwips / window::kTwipsPerPixel;
-        const double r = l + m.widthTwips / window::kTwipsPerPixel, b = t + m.heightTwips / window::kTwipsPerPixel;
+        const double l = m.leftTwips / toolkit::kTwipsPerPixel, t = m.topTwips / toolkit::kTwipsPerPixel;
+        const double r = l + m.widthTwips / toolkit::kTwipsPerPixel, b = t + m.heightTwips / toolkit::kTwipsPerPixel;
         for (double x : {l, r})
             for (double y : {t, b}) reach = std::max(reach, std::hypot(x - c.x(), y - c.y()));
     };
@@ -46,9 +46,9 @@ double RingsReach(QPointF c) {
 // lit marker covers its dot completely. Grey only, so it reads as unlit.
 void Dot(QPainter& p, const MarkerSpec& m, double shrink, int grey) {
     const auto centre = window::CentrePixels(m);
-    double w = m.widthTwips / window::kTwipsPerPixel - shrink;
-    double h = m.heightTwips / window::kTwipsPerPixel - shrink;
-    if (m.shape == window::kShapeCircle) w = h = std::min(w, h);
+    double w = m.widthTwips / toolkit::kTwipsPerPixel - shrink;
+    double h = m.heightTwips / toolkit::kTwipsPerPixel - shrink;
+    if (m.shape == toolkit::ShapeKind::kCircle) w = h = std::min(w, h);
     const QPointF c(centre.x, centre.y);
     QRadialGradient g(c + QPointF(-w * 0.2, -h * 0.2), std::max(w, h) * 0.7);
     g.setColorAt(0, QColor(grey + 40, grey + 40, grey + 40));

@@ -88,7 +88,7 @@ TEST(MarkerLayout, EveryMarkerFollowsTheRulesAndTheirExceptions) {
             const Expected e = Rule(ring, i);
             EXPECT_EQ(m.widthTwips, e.width);
             EXPECT_EQ(m.heightTwips, e.height);
-            EXPECT_EQ(m.shape, e.shape);
+            EXPECT_EQ(static_cast<int>(m.shape), e.shape);
             EXPECT_EQ(m.backStyle, e.backStyle);
             EXPECT_EQ(m.borderStyle, e.borderStyle);
             EXPECT_EQ(m.color, e.color);
@@ -99,8 +99,8 @@ TEST(MarkerLayout, EveryMarkerFollowsTheRulesAndTheirExceptions) {
 TEST(MarkerLayout, PixelCentresAtFifteenTwipsPerPixel) {
     // S(0) sits at (182.67, 157) and measures 5 x 9 pixels.
     const MarkerSpec s0 = SecondMarker(0);
-    EXPECT_NEAR(s0.leftTwips / window::kTwipsPerPixel, 182.67, 0.01);
-    EXPECT_EQ(s0.topTwips / window::kTwipsPerPixel, 157.0f);
+    EXPECT_NEAR(s0.leftTwips / toolkit::kTwipsPerPixel, 182.67, 0.01);
+    EXPECT_EQ(s0.topTwips / toolkit::kTwipsPerPixel, 157.0f);
     const auto c = window::CentrePixels(s0);
     EXPECT_NEAR(c.x, 182.67 + 2.5, 0.01);
     EXPECT_NEAR(c.y, 157 + 4.5, 0.01);

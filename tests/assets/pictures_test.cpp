@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/magenta_like.h"
 #include "assets/pictures.h"
 #include "window/marker_layout.h"
 
@@ -74,10 +75,7 @@ TEST_P(ForegroundTest, IsA24BitBottomUpUncompressedBmpOfItsSize) {
 
 // Magenta-like: a colour the eye reads as pink or purple next to the mask
 // colour, which is what blending a subject's edge with magenta produces.
-bool MagentaLike(QRgb c) {
-    const int r = qRed(c), g = qGreen(c), b = qBlue(c);
-    return r - g > 80 && b - g > 80;
-}
+bool MagentaLike(QRgb c) { return assets::MagentaLike(qRed(c), qGreen(c), qBlue(c)); }
 
 // Every pixel reachable from the image border through magenta-like colours.
 std::vector<bool> ReachFromBorder(const QImage& img, bool (*through)(QRgb)) {

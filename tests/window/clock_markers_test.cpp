@@ -13,29 +13,30 @@ namespace {
 
 using testing_support::WindowTest;
 using toolkit::Shape;
+using Kind = toolkit::ShapeKind;
 
 struct LayoutCase {
     char ring;
     int i;
     float left, top, width, height;
-    Shape::Kind kind;
+    Kind kind;
     std::uint32_t color;
     int borderStyle;
 };
 
 // Rows read straight off the layout, at 15 twips a pixel.
 const LayoutCase kLayout[] = {
-    {'S', 0, 2740 / 15.f, 2355 / 15.f, 5, 9, Shape::kOval, 0x0000FF, 1},
-    {'S', 1, 2835 / 15.f, 2440 / 15.f, 5, 5, Shape::kCircle, 0x00FF00, 1},
-    {'S', 30, 2740 / 15.f, 4195 / 15.f, 5, 9, Shape::kOval, 0x0000FF, 1},
-    {'S', 36, 2235 / 15.f, 4015 / 15.f, 5, 5, Shape::kOval, 0x00FF00, 1},
-    {'S', 37, 2155 / 15.f, 3965 / 15.f, 5, 5, Shape::kCircle, 0x00FFFF, 1},
-    {'M', 7, 3766 / 15.f, 2130 / 15.f, 8, 8, Shape::kCircle, 0x00FFFF, 1},
-    {'M', 10, 3955 / 15.f, 2585 / 15.f, 9, 8, Shape::kCircle, 0x0000FF, 1},
-    {'M', 55, 1980 / 15.f, 2040 / 15.f, 9, 9, Shape::kCircle, 0x0000FF, 1},
-    {'M', 59, 2545 / 15.f, 1735 / 15.f, 8, 8, Shape::kCircle, 0x00FFFF, 1},
-    {'H', 3, 4420 / 15.f, 3190 / 15.f, 22, 22, Shape::kCircle, 0x0000FF, 0},
-    {'H', 11, 1710 / 15.f, 1620 / 15.f, 22, 22, Shape::kCircle, 0x0000FF, 0},
+    {'S', 0, 2740 / 15.f, 2355 / 15.f, 5, 9, Kind::kOval, 0x0000FF, 1},
+    {'S', 1, 2835 / 15.f, 2440 / 15.f, 5, 5, Kind::kCircle, 0x00FF00, 1},
+    {'S', 30, 2740 / 15.f, 4195 / 15.f, 5, 9, Kind::kOval, 0x0000FF, 1},
+    {'S', 36, 2235 / 15.f, 4015 / 15.f, 5, 5, Kind::kOval, 0x00FF00, 1},
+    {'S', 37, 2155 / 15.f, 3965 / 15.f, 5, 5, Kind::kCircle, 0x00FFFF, 1},
+    {'M', 7, 3766 / 15.f, 2130 / 15.f, 8, 8, Kind::kCircle, 0x00FFFF, 1},
+    {'M', 10, 3955 / 15.f, 2585 / 15.f, 9, 8, Kind::kCircle, 0x0000FF, 1},
+    {'M', 55, 1980 / 15.f, 2040 / 15.f, 9, 9, Kind::kCircle, 0x0000FF, 1},
+    {'M', 59, 2545 / 15.f, 1735 / 15.f, 8, 8, Kind::kCircle, 0x00FFFF, 1},
+    {'H', 3, 4420 / 15.f, 3190 / 15.f, 22, 22, Kind::kCircle, 0x0000FF, 0},
+    {'H', 11, 1710 / 15.f, 1620 / 15.f, 22, 22, Kind::kCircle, 0x0000FF, 0},
 };
 
 TEST_F(WindowTest, MarkersStartHiddenAtTheirLayoutPlaces) {
