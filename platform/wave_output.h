@@ -50,10 +50,11 @@ std::unique_ptr<WaveOutput> OpenWaveOutput(const WaveFormat& format);
 WaveOutputOpener SetWaveOutputOpener(WaveOutputOpener opener);
 
 // ALSA's "default" PCM, opened in exactly the format given (no conversion
-// of our own; whatever the configured device converts is its business),
-// with playing starting once one period is queued so that sounds shorter
-// than the buffer play at once. ALSA's own error prints are silenced for
-// the whole process on the first call.
+// of our own; whatever the configured device converts is its business).
+// Playing starts when the buffer is full or, for a sound shorter than the
+// buffer, at the drain, which plays what is queued before it returns.
+// ALSA's own error prints are silenced for the whole process on the first
+// call.
 std::unique_ptr<WaveOutput> OpenAlsaWaveOutput(const WaveFormat& format);
 
 }  // namespace mci

@@ -36,19 +36,6 @@ struct PcmCloser {
 };
 using PcmHandle = std::unique_ptr<snd_pcm_t, PcmCloser>;
 
-// Playing starts when one period is queued, not ALSA's default of a full
-// buffer, so a sound shorter than the buffer is not held back until drain.
-bool StartAfterOnePeriod(snd_pcm_t* pcm) {
-    snd_pcm_uframes_t bufferSize = 0;
-    snd_pcm_uframes_t periodSize = 0;
-    if (snd_pcm_get_params(pcm, &bufferSize, &periodSize) < 0) return false;
-    snd_pcm_sw_params_t* sw = nullptr;
-    snd_pcm_sw_params_alloca(&sw);
-    return snd_pcm_sw_params_current(pcm, sw) >= 0 &&
-           snd_pcm_sw_params_set_start_threshold(pcm, sw, periodSize > 0 ? periodSize : 1) >= 0 &&
-           snd_pcm_sw_params(pcm, sw) >= 0;
-}
-
 class AlsaWaveOutput final : public WaveOutput {
 public:
     AlsaWaveOutput(PcmHandle pcm, std::size_t bytesPerFrame)
@@ -99,7 +86,6 @@ std::unique_ptr<WaveOutput> OpenAlsaWaveOutput(const WaveFormat& format) {
                            static_cast<unsigned>(format.sampleRate), 1 /* allow resampling */,
                            kLatencyMicroseconds) < 0)
         return nullptr;
-    if (!StartAfterOnePeriod(pcm.get())) return nullptr;
     return std::make_unique<AlsaWaveOutput>(std::move(pcm), format.BytesPerFrame());
 }
 
