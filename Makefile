@@ -9,7 +9,7 @@ DEBS_BUILD = cmake g++ make pkg-config git python3 qt6-base-dev
 DEBS_SOUND = libsndfile1-dev libasound2-dev
 DEBS_TESTS = libgtest-dev libgmock-dev
 DEBS_DESKTOP_TESTS =
-DEBS_SOUND_TESTS =
+DEBS_SOUND_TESTS = pulseaudio pulseaudio-utils libasound2-plugins
 DEBS_BENCH = libbenchmark-dev libsdl2-dev libpixman-1-dev
 DEBS = $(DEBS_BUILD) $(DEBS_SOUND) $(DEBS_TESTS) $(DEBS_DESKTOP_TESTS) \
        $(DEBS_SOUND_TESTS) $(DEBS_BENCH)

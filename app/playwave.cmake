@@ -1,3 +1,8 @@
-# playwave FILE: plays a wave file with MCICmd, for hearing the player work.
-add_executable(playwave ${CMAKE_CURRENT_LIST_DIR}/playwave.cpp)
-target_link_libraries(playwave PRIVATE sound)
+# playwave [-q] FILE...: plays wave files with MCICmd, a command-line player.
+if(BLEND_SOUND)
+  add_executable(playwave
+    ${CMAKE_CURRENT_LIST_DIR}/playwave.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/playwave_probe.cpp
+  )
+  target_link_libraries(playwave PRIVATE sound platform_sound PkgConfig::SNDFILE)
+endif()

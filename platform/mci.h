@@ -89,11 +89,14 @@ struct MCI_GENERIC_PARMS {
 //   MCIERR_INVALID_FILE (not a regular file, unreadable, not a wave file,
 //   or its data chunk runs past the end of the file).
 // MCI_PLAY (param: MCI_PLAY_PARMS or null): plays the whole file from its
-//   start on the default audio output and returns once the last sample has
-//   been played. It blocks with or without MCI_WAIT. Codes:
-//   MCIERR_HARDWARE (no output device, the device refused the sound's
-//   format, or it failed while playing), MCIERR_FILE_READ (decoding failed
-//   part way).
+//   first frame, every time, on the default audio output and returns once
+//   the last sample has been played. It blocks with or without MCI_WAIT.
+//   The output gets the file's own samples (PCM and float encodings) or
+//   libsndfile's 16-bit decode (compressed ones), converted only when it
+//   refuses that format, and then to one that holds them exactly where it
+//   takes one. Codes: MCIERR_HARDWARE (no output device, the device took
+//   no sample format, or it failed while playing), MCIERR_FILE_READ
+//   (decoding failed or ended before the frames the header announced).
 // MCI_CLOSE (param: MCI_GENERIC_PARMS or null): releases the device; its
 //   identifier becomes free.
 // For every command: MCIERR_UNSUPPORTED_FUNCTION for a flag other than the

@@ -62,7 +62,8 @@ std::uint64_t Unsigned(const unsigned char* p, int bytes, bool bigEndian) {
 // is damaged, so we refuse it. Walks the RIFF chunks to the data chunk and
 // compares its length (from ds64 for RF64) with the file's. Returns false
 // only on clear evidence; anything it cannot follow is left to libsndfile.
-bool DataChunkFits(int fd, std::uint64_t fileSize) {
+// Sets `dataEnd` to the offset just past the data when it found them.
+bool DataChunkFits(int fd, std::uint64_t fileSize, std::uint64_t& dataEnd) {
     std::array<unsigned char, 12> head{};
     if (!ReadAt(fd, 0, head.data(), head.size())) return true;
     const auto is = [](const unsigned char* p, const char* id) { return std::memcmp(p, id, 4) == 0; };
@@ -89,7 +90,9 @@ bool DataChunkFits(int fd, std::uint64_t fileSize) {
                 if (!rf64 || !ds64DataSize) return true;  // a streaming writer's "until the end"
                 declared = *ds64DataSize;
             }
-            return declared <= fileSize - (offset + 8);
+            if (declared > fileSize - (offset + 8)) return false;
+            dataEnd = offset + 8 + declared;
+            return true;
         }
         offset += 8 + size + (size & 1);
     }
@@ -101,11 +104,31 @@ bool IsWaveContainer(int format) {
     return type == SF_FORMAT_WAV || type == SF_FORMAT_WAVEX || type == SF_FORMAT_RF64;
 }
 
+// The format that holds every sample of the encoding exactly; compressed
+// encodings decode to 16 bits.
+SampleFormat OwnSampleFormat(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_PCM_U8: return SampleFormat::kU8;
+        case SF_FORMAT_PCM_24: return SampleFormat::kS24;
+        case SF_FORMAT_PCM_32: return SampleFormat::kS32;
+        case SF_FORMAT_FLOAT: return SampleFormat::kFloat;
+        case SF_FORMAT_DOUBLE: return SampleFormat::kDouble;
+        default: return SampleFormat::kS16;
+    }
+}
+
+bool SameSound(const SF_INFO& a, const SF_INFO& b) {
+    return a.format == b.format && a.channels == b.channels && a.samplerate == b.samplerate;
+}
+
 }  // namespace
 
 struct WaveFile::Handles {
     UniqueFd fd;
+    SF_INFO info;
+    std::uint64_t dataEnd;  // 0 when unknown
     std::unique_ptr<SNDFILE, SndfileCloser> sndfile;  // declared last: closed before fd
+    bool atStart = true;  // nothing read since the open
 };
 
 std::unique_ptr<WaveFile> WaveFile::Open(const char* path, MCIERROR& error) {
@@ -119,33 +142,94 @@ std::unique_ptr<WaveFile> WaveFile::Open(const char* path, MCIERROR& error) {
     error = MCIERR_INVALID_FILE;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    if (!DataChunkFits(fd.get(), static_cast<std::uint64_t>(st.st_size))) return nullptr;
+    std::uint64_t dataEnd = 0;
+    if (!DataChunkFits(fd.get(), static_cast<std::uint64_t>(st.st_size), dataEnd)) return nullptr;
 
     SF_INFO info{};
     SNDFILE* raw = sf_open_fd(fd.get(), SFM_READ, &info, SF_FALSE);
     if (raw == nullptr) return nullptr;
-    auto handles = std::make_unique<Handles>(Handles{std::move(fd), {}});
+    auto handles = std::make_unique<Handles>(Handles{std::move(fd), info, dataEnd, {}, true});
     handles->sndfile.reset(raw);
     if (!IsWaveContainer(info.format) || info.samplerate <= 0 || info.channels <= 0) return nullptr;
 
     error = MMSYSERR_NOERROR;
-    return std::unique_ptr<WaveFile>(
-        new WaveFile(std::move(handles), WaveFormat{info.samplerate, info.channels}));
+    const WaveFormat format{info.samplerate, info.channels, OwnSampleFormat(info.format)};
+    return std::unique_ptr<WaveFile>(new WaveFile(std::move(handles), format, info.frames));
 }
 
-WaveFile::WaveFile(std::unique_ptr<Handles> handles, WaveFormat format)
-    : handles_(std::move(handles)), format_(format) {}
+WaveFile::WaveFile(std::unique_ptr<Handles> handles, WaveFormat format, std::int64_t frames)
+    : handles_(std::move(handles)), format_(format), frames_(frames) {}
 
 WaveFile::~WaveFile() = default;
 
-bool WaveFile::Rewind() { return sf_seek(handles_->sndfile.get(), 0, SEEK_SET) == 0; }
-
-std::size_t WaveFile::Read(float* out, std::size_t maxFrames) {
-    const sf_count_t got =
-        sf_readf_float(handles_->sndfile.get(), out, static_cast<sf_count_t>(maxFrames));
-    return got > 0 ? static_cast<std::size_t>(got) : 0;
+bool WaveFile::Restart() {
+    Handles& h = *handles_;
+    if (h.atStart) return true;
+    h.sndfile.reset();
+    if (::lseek(h.fd.get(), 0, SEEK_SET) != 0) return false;
+    // libsndfile takes the descriptor's position as the start of the file.
+    SF_INFO info{};
+    h.sndfile.reset(sf_open_fd(h.fd.get(), SFM_READ, &info, SF_FALSE));
+    if (!h.sndfile || !SameSound(info, h.info)) return false;
+    h.atStart = true;
+    framesRead_ = 0;  // frames_ stays as first announced: a file cut since then is damaged
+    return true;
 }
 
-bool WaveFile::Failed() const { return sf_error(handles_->sndfile.get()) != SF_ERR_NO_ERROR; }
+std::size_t WaveFile::Read(void* out, SampleFormat as, std::size_t maxFrames) {
+    Handles& h = *handles_;
+    if (!h.sndfile) return 0;
+    h.atStart = false;
+    SNDFILE* file = h.sndfile.get();
+    const auto frames = static_cast<sf_count_t>(maxFrames);
+    const std::size_t samples = maxFrames * static_cast<std::size_t>(format_.channels);
+    sf_count_t got = 0;
+    switch (as) {
+        case SampleFormat::kS16:
+            got = sf_readf_short(file, static_cast<short*>(out), frames);
+            break;
+        case SampleFormat::kS32:
+            got = sf_readf_int(file, static_cast<int*>(out), frames);
+            break;
+        case SampleFormat::kFloat:
+            got = sf_readf_float(file, static_cast<float*>(out), frames);
+            break;
+        case SampleFormat::kDouble:
+            got = sf_readf_double(file, static_cast<double*>(out), frames);
+            break;
+        case SampleFormat::kU8:
+        case SampleFormat::kS24: {
+            // libsndfile has no 8 or 24-bit reads: take 32 bits, whose top
+            // bits hold the sample, and pack.
+            scratch_.resize(samples);
+            got = sf_readf_int(file, scratch_.data(), frames);
+            auto* bytes = static_cast<unsigned char*>(out);
+            const std::size_t n = got > 0 ? static_cast<std::size_t>(got) * format_.channels : 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                const auto v = static_cast<std::uint32_t>(scratch_[i]);
+                if (as == SampleFormat::kU8) {
+                    bytes[i] = static_cast<unsigned char>((v >> 24) ^ 0x80u);
+                } else {
+                    bytes[3 * i] = static_cast<unsigned char>(v >> 8);
+                    bytes[3 * i + 1] = static_cast<unsigned char>(v >> 16);
+                    bytes[3 * i + 2] = static_cast<unsigned char>(v >> 24);
+                }
+            }
+            break;
+        }
+    }
+    if (got <= 0) return 0;
+    framesRead_ += got;
+    return static_cast<std::size_t>(got);
+}
+
+bool WaveFile::Failed() const {
+    const Handles& h = *handles_;
+    if (!h.sndfile || sf_error(h.sndfile.get()) != SF_ERR_NO_ERROR || framesRead_ < frames_) return true;
+    // Block decoders (GSM 6.10, the ADPCMs) fill a block cut short and go
+    // on, so a file cut after the open shows only in its size.
+    struct stat st {};
+    return ::fstat(h.fd.get(), &st) != 0 || static_cast<std::uint64_t>(st.st_size) < h.dataEnd;
+}
 
 }  // namespace mci

@@ -2,7 +2,9 @@
 // A wave file opened for decoding: the file side of a waveaudio device.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/mci.h"
 #include "platform/wave_output.h"
@@ -24,25 +26,39 @@ public:
     WaveFile(const WaveFile&) = delete;
     WaveFile& operator=(const WaveFile&) = delete;
 
+    // The file's rate and channels, and its own sample format: that of its
+    // samples for PCM and float encodings, 16-bit for every compressed one
+    // (what libsndfile decodes them to).
     WaveFormat Format() const { return format_; }
 
-    // Goes back to the first frame; false if the file cannot seek.
-    bool Rewind();
+    // Makes the next Read start at the first frame. Decoders that cannot
+    // seek (GSM 6.10, G.721, NMS ADPCM) are not asked to: once anything
+    // has been read, the file is opened afresh from the same descriptor.
+    // False when that fails.
+    bool Restart();
 
-    // Decodes up to `maxFrames` frames into `out` (room for maxFrames *
-    // channels floats). Returns the number of frames decoded: fewer than
-    // asked only at the end of the data or on an error (see Failed).
-    std::size_t Read(float* out, std::size_t maxFrames);
+    // Decodes up to `maxFrames` frames into `out` as `as` samples (room for
+    // maxFrames * channels samples of that format): libsndfile converts,
+    // exactly wherever `as` can hold the file's samples. Returns the
+    // number of frames decoded: fewer than asked only at the end of the
+    // data or on an error.
+    std::size_t Read(void* out, SampleFormat as, std::size_t maxFrames);
 
-    // True when decoding has failed (as opposed to having reached the end).
+    // True when decoding has failed: libsndfile reported an error, or the
+    // data ended before the number of frames the header announced (the
+    // file was cut after it was opened, or a block could not be decoded).
+    // Meaningful once Read has returned fewer frames than asked.
     bool Failed() const;
 
 private:
     struct Handles;
-    explicit WaveFile(std::unique_ptr<Handles> handles, WaveFormat format);
+    explicit WaveFile(std::unique_ptr<Handles> handles, WaveFormat format, std::int64_t frames);
 
     std::unique_ptr<Handles> handles_;
     WaveFormat format_;
+    std::int64_t frames_;       // as the header announced
+    std::int64_t framesRead_ = 0;
+    std::vector<std::int32_t> scratch_;  // for formats libsndfile does not read into directly
 };
 
 }  // namespace mci

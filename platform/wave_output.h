@@ -1,30 +1,36 @@
 #pragma once
 // The seam between a wave device and the sound hardware: a device decodes
-// its file to 32-bit float frames and hands them to a WaveOutput. The
-// default output is ALSA's "default" PCM; a test installs its own opener
-// (for example an output that plays in real time on a fake clock).
+// its file to frames in a sample format the output has accepted and hands
+// them over. The default output is ALSA's "default" PCM; a test installs
+// its own opener (for example an output that plays in real time on a fake
+// clock).
 
 #include <cstddef>
 #include <functional>
 #include <memory>
+
+#include "platform/wave_sample_format.h"
 
 namespace mci {
 
 struct WaveFormat {
     int sampleRate = 0;  // frames per second, > 0
     int channels = 0;    // samples per frame, > 0
+    SampleFormat sample = SampleFormat::kS16;
+
+    std::size_t BytesPerFrame() const { return static_cast<std::size_t>(channels) * BytesPerSample(sample); }
 };
 
 // One playing stream, open for the length of one play command. Frames are
-// interleaved float samples, nominally in [-1, 1].
+// interleaved samples in the format the stream was opened for.
 class WaveOutput {
 public:
     virtual ~WaveOutput() = default;
 
-    // Queues `frameCount` frames (frameCount * channels floats) to be
+    // Queues `frameCount` frames (frameCount * BytesPerFrame() bytes) to be
     // played; blocks while the output's queue is full. Returns false when
     // the output failed; the stream is then of no further use.
-    virtual bool Write(const float* frames, std::size_t frameCount) = 0;
+    virtual bool Write(const void* frames, std::size_t frameCount) = 0;
 
     // Returns once every queued frame has been played (not merely handed
     // on), or false when the output failed.
@@ -43,10 +49,12 @@ std::unique_ptr<WaveOutput> OpenWaveOutput(const WaveFormat& format);
 // is running on another thread.
 WaveOutputOpener SetWaveOutputOpener(WaveOutputOpener opener);
 
-// ALSA's "default" PCM through its plug layer (conversion and resampling
-// are ALSA's), with playing starting once one period is queued so that
-// sounds shorter than the buffer play at once. ALSA's own error prints
-// are silenced for the whole process on the first call.
+// ALSA's "default" PCM, opened in exactly the format given (no conversion
+// of our own; whatever the configured device converts is its business).
+// Playing starts when the buffer is full or, for a sound shorter than the
+// buffer, at the drain, which plays what is queued before it returns.
+// ALSA's own error prints are silenced for the whole process on the first
+// call.
 std::unique_ptr<WaveOutput> OpenAlsaWaveOutput(const WaveFormat& format);
 
 }  // namespace mci

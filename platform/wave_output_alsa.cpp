@@ -19,29 +19,30 @@ constexpr unsigned kLatencyMicroseconds = 200000;
 // sound card); our callers get a result code instead.
 void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
+snd_pcm_format_t AlsaFormat(SampleFormat format) {
+    switch (format) {
+        case SampleFormat::kU8: return SND_PCM_FORMAT_U8;
+        case SampleFormat::kS16: return SND_PCM_FORMAT_S16;
+        case SampleFormat::kS24: return SND_PCM_FORMAT_S24_3LE;
+        case SampleFormat::kS32: return SND_PCM_FORMAT_S32;
+        case SampleFormat::kFloat: return SND_PCM_FORMAT_FLOAT;
+        case SampleFormat::kDouble: return SND_PCM_FORMAT_FLOAT64;
+    }
+    return SND_PCM_FORMAT_UNKNOWN;
+}
+
 struct PcmCloser {
     void operator()(snd_pcm_t* pcm) const { snd_pcm_close(pcm); }
 };
 using PcmHandle = std::unique_ptr<snd_pcm_t, PcmCloser>;
 
-// Playing starts when one period is queued, not ALSA's default of a full
-// buffer, so a sound shorter than the buffer is not held back until drain.
-bool StartAfterOnePeriod(snd_pcm_t* pcm) {
-    snd_pcm_uframes_t bufferSize = 0;
-    snd_pcm_uframes_t periodSize = 0;
-    if (snd_pcm_get_params(pcm, &bufferSize, &periodSize) < 0) return false;
-    snd_pcm_sw_params_t* sw = nullptr;
-    snd_pcm_sw_params_alloca(&sw);
-    return snd_pcm_sw_params_current(pcm, sw) >= 0 &&
-           snd_pcm_sw_params_set_start_threshold(pcm, sw, periodSize > 0 ? periodSize : 1) >= 0 &&
-           snd_pcm_sw_params(pcm, sw) >= 0;
-}
-
 class AlsaWaveOutput final : public WaveOutput {
 public:
-    AlsaWaveOutput(PcmHandle pcm, int channels) : pcm_(std::move(pcm)), channels_(channels) {}
+    AlsaWaveOutput(PcmHandle pcm, std::size_t bytesPerFrame)
+        : pcm_(std::move(pcm)), bytesPerFrame_(bytesPerFrame) {}
 
-    bool Write(const float* frames, std::size_t frameCount) override {
+    bool Write(const void* data, std::size_t frameCount) override {
+        const auto* frames = static_cast<const unsigned char*>(data);
         while (frameCount > 0) {
             const snd_pcm_sframes_t n = snd_pcm_writei(pcm_.get(), frames, frameCount);
             if (n < 0) {
@@ -53,7 +54,7 @@ public:
                 if (snd_pcm_wait(pcm_.get(), 1000) < 0) return false;
                 continue;
             }
-            frames += static_cast<std::size_t>(n) * static_cast<std::size_t>(channels_);
+            frames += static_cast<std::size_t>(n) * bytesPerFrame_;
             frameCount -= static_cast<std::size_t>(n);
         }
         return true;
@@ -67,7 +68,7 @@ public:
 
 private:
     PcmHandle pcm_;
-    int channels_;
+    std::size_t bytesPerFrame_;
 };
 
 }  // namespace
@@ -80,13 +81,12 @@ std::unique_ptr<WaveOutput> OpenAlsaWaveOutput(const WaveFormat& format) {
     snd_pcm_t* raw = nullptr;
     if (snd_pcm_open(&raw, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return nullptr;
     PcmHandle pcm(raw);
-    if (snd_pcm_set_params(pcm.get(), SND_PCM_FORMAT_FLOAT, SND_PCM_ACCESS_RW_INTERLEAVED,
+    if (snd_pcm_set_params(pcm.get(), AlsaFormat(format.sample), SND_PCM_ACCESS_RW_INTERLEAVED,
                            static_cast<unsigned>(format.channels),
                            static_cast<unsigned>(format.sampleRate), 1 /* allow resampling */,
                            kLatencyMicroseconds) < 0)
         return nullptr;
-    if (!StartAfterOnePeriod(pcm.get())) return nullptr;
-    return std::make_unique<AlsaWaveOutput>(std::move(pcm), format.channels);
+    return std::make_unique<AlsaWaveOutput>(std::move(pcm), format.BytesPerFrame());
 }
 
 }  // namespace mci

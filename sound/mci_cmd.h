@@ -3,12 +3,14 @@
 // (platform/mci.h) and keeps the text of the last result for its caller.
 
 #include <array>
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <utility>
 
-#include "runtime/checked_arithmetic.h"
+#include "runtime/run_time_error.h"
 
 namespace sound {
 
@@ -20,6 +22,27 @@ inline constexpr VbBool kVbFalse = 0;
 // Any number type a result code can arrive in (bool is not a number here).
 template <typename T>
 concept Numeric = std::is_arithmetic_v<T> && !std::same_as<std::remove_cv_t<T>, bool>;
+
+// `value` as a 32-bit signed integer, rounded once, to nearest with ties to
+// even, in its own type: going through double first would round a long
+// double twice (262.5 + 2^-55 would become 262.5, then 262). NaN and
+// values outside the range raise runtime::RunTimeError (Overflow).
+template <Numeric T>
+std::int32_t ToInt32(const T& value) {
+    if constexpr (std::is_integral_v<T>) {
+        // Widened first: std::in_range refuses the character types.
+        using Wide = std::conditional_t<std::is_signed_v<T>, long long, unsigned long long>;
+        if (!std::in_range<std::int32_t>(static_cast<Wide>(value))) runtime::RaiseOverflow();
+        return static_cast<std::int32_t>(value);
+    } else {
+        if (std::isnan(value)) runtime::RaiseOverflow();
+        T rounded = std::round(value);  // ties away from zero; exact
+        if (std::fabs(value - std::trunc(value)) == T(0.5)) rounded = T(2) * std::round(value / T(2));
+        // Both bounds are powers of two, exact in every floating type.
+        if (rounded < T(-2147483648.0L) || rounded >= T(2147483648.0L)) runtime::RaiseOverflow();
+        return static_cast<std::int32_t>(rounded);
+    }
+}
 
 class MCICmd {
 public:
@@ -53,12 +76,12 @@ public:
     // text is then stored as the buffer was: unchanged). It tells whether
     // a text exists, not whether the code means success. The value is
     // read, never changed, and converted to a 32-bit signed integer by
-    // rounding to nearest, ties to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2);
-    // NaN or a value outside the 32-bit range raises runtime::RunTimeError
-    // (Overflow) and leaves the text as it was.
+    // rounding once to nearest, ties to even (2.5 -> 2, 3.5 -> 4, -2.5 ->
+    // -2), see ToInt32; NaN or a value outside the 32-bit range raises
+    // runtime::RunTimeError (Overflow) and leaves the text as it was.
     template <Numeric T>
     VbBool CheckError(const T& MCIErrorVal) {
-        return CheckCode(runtime::RoundToInt32(static_cast<double>(MCIErrorVal)));
+        return CheckCode(ToInt32(MCIErrorVal));
     }
 
 private:

@@ -9,7 +9,6 @@
 #include <sndfile.h>
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +30,7 @@ using sound::kVbFalse;
 using sound::kVbTrue;
 using sound::MCICmd;
 using sound_test::ErrorText;
+using sound_test::Padded;
 using sound_test::FakeSpeaker;
 using sound_test::ScopedWaveOutput;
 using sound_test::TempDir;
@@ -55,10 +55,6 @@ void Put(std::vector<unsigned char>& out, std::uint32_t value, int bytes) {
 
 void Put(std::vector<unsigned char>& out, const char* id) { out.insert(out.end(), id, id + 4); }
 
-void WriteBytes(const fs::path& path, const std::vector<unsigned char>& bytes) {
-    sound_test::WriteText(path, std::string(bytes.begin(), bytes.end()));
-}
-
 // A RIFF wave of kFrames 16-bit samples under `h`, written field by field
 // so that each field can lie on its own.
 void WriteWave(const fs::path& path, const WaveHeader& h) {
@@ -79,7 +75,7 @@ void WriteWave(const fs::path& path, const WaveHeader& h) {
     Put(out, "data");
     Put(out, h.dataSize.value_or(static_cast<std::uint32_t>(data.size())), 4);
     out.insert(out.end(), data.begin(), data.end());
-    WriteBytes(path, out);
+    sound_test::WriteBytes(path, out);
 }
 
 // An IMA ADPCM wave as libsndfile writes it, with its block size replaced:
@@ -92,7 +88,7 @@ void WriteImaAdpcmWithBlockAlign(const fs::path& path, std::uint16_t blockAlign)
     ASSERT_EQ(std::memcmp(bytes.data() + 12, "fmt ", 4), 0) << "fmt chunk not where expected";
     bytes[32] = static_cast<unsigned char>(blockAlign);
     bytes[33] = static_cast<unsigned char>(blockAlign >> 8);
-    WriteBytes(path, bytes);
+    sound_test::WriteBytes(path, bytes);
 }
 
 // What a name passed to FileName refers to.
@@ -236,12 +232,6 @@ std::map<std::string, std::string> Contents(const fs::path& dir) {
 
 fs::path FolderOf(const TempDir& dir) { return (dir / "x").parent_path(); }
 
-std::string Padded(const std::string& text) {
-    std::string padded = text;
-    padded.resize(MCICmd::kErrorTextLength, '\0');
-    return padded;
-}
-
 class MCICmdBadInput : public testing::TestWithParam<BadInput> {
 protected:
     void SetUp() override {
@@ -251,15 +241,7 @@ protected:
     void TearDown() override { EXPECT_EQ(mci::OpenDeviceCount(), 0u); }
 
     // A device opened before the bad input, to show it comes through.
-    mci::MCIDEVICEID OpenBystander() {
-        mci::MCI_WAVE_OPEN_PARMSA open{};
-        open.lpstrDeviceType = "waveaudio";
-        open.lpstrElementName = good_.c_str();
-        EXPECT_EQ(mci::mciSendCommandA(0, mci::MCI_OPEN, mci::MCI_OPEN_TYPE | mci::MCI_OPEN_ELEMENT,
-                                       &open),
-                  0u);
-        return open.wDeviceID;
-    }
+    mci::MCIDEVICEID OpenBystander() { return sound_test::OpenWave(good_); }
 
     TempDir scratch_;
     TempDir dir_;  // the bad input's folder, compared before and after
@@ -293,9 +275,8 @@ TEST_P(MCICmdBadInput, GivesItsOutcomeAndDamagesNothingElse) {
     // same player plays a good file.
     FakeSpeaker after(1024);
     ScopedWaveOutput output(after.Opener());
-    mci::MCI_PLAY_PARMS play{};
-    EXPECT_EQ(mci::mciSendCommandA(bystander, mci::MCI_PLAY, mci::MCI_WAIT, &play), 0u);
-    EXPECT_EQ(mci::mciSendCommandA(bystander, mci::MCI_CLOSE, 0, nullptr), 0u);
+    EXPECT_EQ(sound_test::PlayWave(bystander), 0u);
+    EXPECT_EQ(sound_test::CloseWave(bystander), 0u);
     player.FileName(good_.string());
     EXPECT_EQ(player.PlaySound(), kVbTrue);
     // The success text and its NUL; the tail of a longer earlier text may follow.
@@ -306,10 +287,7 @@ TEST_P(MCICmdBadInput, GivesItsOutcomeAndDamagesNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, MCICmdBadInput, testing::ValuesIn(kBadInputs),
                          [](const testing::TestParamInfo<BadInput>& info) {
-                             std::string name = info.param.what;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
+                             return sound_test::TestName(info.param.what);
                          });
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "fake_speaker.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace sound_test {
@@ -9,9 +11,10 @@ class FakeSpeaker::Output final : public mci::WaveOutput {
 public:
     explicit Output(FakeSpeaker& speaker) : speaker_(speaker) {}
 
-    bool Write(const float* frames, std::size_t frameCount) override {
+    bool Write(const void* data, std::size_t frameCount) override {
         if (speaker_.fault_ == Fault::kFailWrite) return false;
-        const auto channels = static_cast<std::size_t>(speaker_.format_->channels);
+        const auto* frames = static_cast<const unsigned char*>(data);
+        const std::size_t frameBytes = speaker_.format_->BytesPerFrame();
         while (frameCount > 0) {
             const std::size_t room = speaker_.queueFrames_ - speaker_.QueuedFrames();
             if (room == 0) {
@@ -20,8 +23,8 @@ public:
                 continue;
             }
             const std::size_t n = std::min(room, frameCount);
-            speaker_.queued_.insert(speaker_.queued_.end(), frames, frames + n * channels);
-            frames += n * channels;
+            speaker_.queued_.insert(speaker_.queued_.end(), frames, frames + n * frameBytes);
+            frames += n * frameBytes;
             frameCount -= n;
         }
         return true;
@@ -40,7 +43,7 @@ private:
 mci::WaveOutputOpener FakeSpeaker::Opener() {
     return [this](const mci::WaveFormat& format) -> std::unique_ptr<mci::WaveOutput> {
         ++opens_;
-        if (fault_ == Fault::kRefuseFormat) return nullptr;
+        if (fault_ == Fault::kRefuseFormat || refused_.contains(format.sample)) return nullptr;
         format_ = format;
         queued_.clear();
         return std::make_unique<Output>(*this);
@@ -48,18 +51,69 @@ mci::WaveOutputOpener FakeSpeaker::Opener() {
 }
 
 std::size_t FakeSpeaker::QueuedFrames() const {
-    return format_ ? queued_.size() / static_cast<std::size_t>(format_->channels) : 0;
+    return format_ ? queued_.size() / format_->BytesPerFrame() : 0;
 }
 
 void FakeSpeaker::Play(std::size_t frames) {
-    const auto samples = static_cast<std::ptrdiff_t>(frames * static_cast<std::size_t>(format_->channels));
-    played_.insert(played_.end(), queued_.begin(), queued_.begin() + samples);
-    queued_.erase(queued_.begin(), queued_.begin() + samples);
+    const auto bytes = static_cast<std::ptrdiff_t>(frames * format_->BytesPerFrame());
+    played_.insert(played_.end(), queued_.begin(), queued_.begin() + bytes);
+    queued_.erase(queued_.begin(), queued_.begin() + bytes);
+}
+
+std::vector<double> FakeSpeaker::PlayedAsDouble() const {
+    std::vector<double> samples;
+    if (!format_) return samples;
+    const std::size_t size = mci::BytesPerSample(format_->sample);
+    for (std::size_t at = 0; at + size <= played_.size(); at += size) {
+        const unsigned char* p = &played_[at];
+        switch (format_->sample) {
+            case mci::SampleFormat::kU8:
+                samples.push_back((p[0] - 128) / 128.0);
+                break;
+            case mci::SampleFormat::kS16: {
+                std::int16_t v;
+                std::memcpy(&v, p, sizeof v);
+                samples.push_back(v / 32768.0);
+                break;
+            }
+            case mci::SampleFormat::kS24: {
+                const auto v = static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) << 8 |
+                                                         static_cast<std::uint32_t>(p[1]) << 16 |
+                                                         static_cast<std::uint32_t>(p[2]) << 24);
+                samples.push_back(v / 2147483648.0);
+                break;
+            }
+            case mci::SampleFormat::kS32: {
+                std::int32_t v;
+                std::memcpy(&v, p, sizeof v);
+                samples.push_back(v / 2147483648.0);
+                break;
+            }
+            case mci::SampleFormat::kFloat: {
+                float v;
+                std::memcpy(&v, p, sizeof v);
+                samples.push_back(v);
+                break;
+            }
+            case mci::SampleFormat::kDouble: {
+                double v;
+                std::memcpy(&v, p, sizeof v);
+                samples.push_back(v);
+                break;
+            }
+        }
+    }
+    return samples;
+}
+
+std::vector<float> FakeSpeaker::Played() const {
+    const std::vector<double> samples = PlayedAsDouble();
+    return {samples.begin(), samples.end()};
 }
 
 std::chrono::nanoseconds FakeSpeaker::Now() const {
     if (!format_) return {};
-    return PlayingTime(played_.size() / static_cast<std::size_t>(format_->channels), format_->sampleRate);
+    return PlayingTime(played_.size() / format_->BytesPerFrame(), format_->sampleRate);
 }
 
 std::chrono::nanoseconds PlayingTime(std::size_t frames, int sampleRate) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/wave_output.h"
@@ -23,14 +24,23 @@ public:
     explicit FakeSpeaker(std::size_t queueFrames, Fault fault = Fault::kNone)
         : queueFrames_(queueFrames), fault_(fault) {}
 
+    // The card refuses to open in these sample formats (kRefuseFormat
+    // refuses every one).
+    void Refuse(std::set<mci::SampleFormat> formats) { refused_ = std::move(formats); }
+
     // An opener whose outputs play on this speaker (which must outlive them).
     mci::WaveOutputOpener Opener();
 
     // Time spent playing since the speaker was made.
     std::chrono::nanoseconds Now() const;
-    // Every sample played, in the order played.
-    const std::vector<float>& Played() const { return played_; }
+    // Every sample played, in the order played: as bytes in the format of
+    // the output, and as numbers scaled as libsndfile scales them (full
+    // scale 1.0), so that they compare with its decode of the file.
+    const std::vector<unsigned char>& PlayedBytes() const { return played_; }
+    std::vector<double> PlayedAsDouble() const;
+    std::vector<float> Played() const;
     std::size_t QueuedFrames() const;
+    // Open attempts, refused ones included.
     int Opens() const { return opens_; }
     std::optional<mci::WaveFormat> LastFormat() const { return format_; }
 
@@ -40,10 +50,11 @@ private:
 
     std::size_t queueFrames_;
     Fault fault_;
+    std::set<mci::SampleFormat> refused_;
     int opens_ = 0;
     std::optional<mci::WaveFormat> format_;
-    std::vector<float> queued_;
-    std::vector<float> played_;
+    std::vector<unsigned char> queued_;
+    std::vector<unsigned char> played_;
 };
 
 // Installs an opener for its lifetime, then puts the previous one back.

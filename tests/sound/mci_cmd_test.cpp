@@ -24,19 +24,13 @@ using sound::kVbFalse;
 using sound::kVbTrue;
 using sound::MCICmd;
 using sound_test::ErrorText;
+using sound_test::Padded;
 using sound_test::FakeSpeaker;
 using sound_test::ScopedWaveOutput;
 using sound_test::TempDir;
 using sound_test::WaveSpec;
 
 constexpr std::size_t kTextLength = MCICmd::kErrorTextLength;
-
-// `text`, then NULs up to the full length.
-std::string Padded(const std::string& text) {
-    std::string padded = text;
-    padded.resize(kTextLength, '\0');
-    return padded;
-}
 
 // What CheckError leaves when it fetches `text` over the stored `before`:
 // the text and its NUL over the start, the rest of `before` behind it.
@@ -67,7 +61,7 @@ TEST_F(MCICmdTest, PlaysAWaveThroughAlsaAndReportsSuccess) {
     player_.FileName(wave.string());
     EXPECT_EQ(player_.PlaySound(), kVbTrue);
 
-    EXPECT_TRUE(sound_test::ReadBytes(out) == sound_test::BytesOf(sound_test::DecodeToFloat(wave)));
+    EXPECT_TRUE(sound_test::ReadBytes(out) == sound_test::DataChunkOf(wave));
     EXPECT_EQ(player_.MCIError(), Padded(ErrorText(mci::MMSYSERR_NOERROR)));
     EXPECT_EQ(mci::OpenDeviceCount(), 0u);
 }
@@ -232,6 +226,61 @@ TEST_F(MCICmdTest, CheckErrorRoundsTiesToEvenAndReportsWhetherATextExists) {
         EXPECT_EQ(player.CheckError(value), c.known ? kVbTrue : kVbFalse);
         EXPECT_EQ(value, c.value);
         EXPECT_EQ(player.MCIError(), c.known ? Overlaid(earlier, ErrorText(c.code)) : earlier);
+    }
+}
+
+// Values just off a tie, in each floating type at its own precision:
+// rounded once they land on the neighbour above or below; rounded through
+// double first, a long double's tie-breaking bits are lost.
+TEST_F(MCICmdTest, CheckErrorRoundsOnceInTheValuesOwnType) {
+    struct Case {
+        const char* what;
+        long double value;   // exact in the type under test
+        mci::MCIERROR code;  // the result of rounding once
+    };
+    const auto check = [](auto value, mci::MCIERROR code) {
+        MCICmd player;
+        player.CheckError(mci::MCIERR_FILE_READ);
+        const std::string earlier = player.MCIError();
+        const std::string text = ErrorText(code);
+        EXPECT_EQ(player.CheckError(value), text.empty() ? kVbFalse : kVbTrue);
+        EXPECT_EQ(player.MCIError(), text.empty() ? earlier : Overlaid(earlier, text));
+    };
+    const long double l55 = std::ldexp(1.0L, -55);
+    const long double l64 = std::ldexp(1.0L, -64);
+    const long double l65 = std::ldexp(1.0L, -65);
+    const Case longDoubles[] = {
+        {"262.5 + 2^-55", 262.5L + l55, 263},
+        {"262.5", 262.5L, 262},
+        {"262.5 - 2^-55", 262.5L - l55, 262},
+        {"263.5 - 2^-55", 263.5L - l55, 263},
+        {"261.5 + 2^-55", 261.5L + l55, 262},
+        {"0.5 + 2^-64", 0.5L + l64, 1},
+        {"0.5", 0.5L, 0},
+        {"0.5 - 2^-65", 0.5L - l65, 0},
+        {"-0.5 - 2^-64", -0.5L - l64, static_cast<mci::MCIERROR>(-1)},
+    };
+    for (const Case& c : longDoubles) {
+        SCOPED_TRACE(testing::Message() << "long double " << c.what);
+        check(c.value, c.code);
+    }
+    const Case doubles[] = {
+        {"262.5 + 2^-44", 262.5L + std::ldexp(1.0L, -44), 263},
+        {"262.5 - 2^-44", 262.5L - std::ldexp(1.0L, -44), 262},
+        {"0.5 + 2^-53", 0.5L + std::ldexp(1.0L, -53), 1},
+    };
+    for (const Case& c : doubles) {
+        SCOPED_TRACE(testing::Message() << "double " << c.what);
+        check(static_cast<double>(c.value), c.code);
+    }
+    const Case floats[] = {
+        {"262.5 + 2^-15", 262.5L + std::ldexp(1.0L, -15), 263},
+        {"262.5 - 2^-15", 262.5L - std::ldexp(1.0L, -15), 262},
+        {"0.5 + 2^-24", 0.5L + std::ldexp(1.0L, -24), 1},
+    };
+    for (const Case& c : floats) {
+        SCOPED_TRACE(testing::Message() << "float " << c.what);
+        check(static_cast<float>(c.value), c.code);
     }
 }
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <filesystem>
 #include <ostream>
 #include <set>
@@ -98,18 +97,8 @@ protected:
     }
 
     // Opens the test wave; 0 when the open failed.
-    MCIDEVICEID OpenWave() {
-        MCI_WAVE_OPEN_PARMSA open{};
-        open.lpstrDeviceType = "waveaudio";
-        open.lpstrElementName = wave_.c_str();
-        EXPECT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT, &open), 0u);
-        return open.wDeviceID;
-    }
-
-    MCIERROR Close(MCIDEVICEID id) {
-        MCI_GENERIC_PARMS close{};
-        return mciSendCommandA(id, MCI_CLOSE, 0, &close);
-    }
+    MCIDEVICEID OpenWave() { return sound_test::OpenWave(wave_); }
+    static MCIERROR Close(MCIDEVICEID id) { return sound_test::CloseWave(id); }
 
     TempDir dir_;
     const std::filesystem::path wave_ = dir_ / "tone.wav";
@@ -299,10 +288,7 @@ TEST_P(MciOpenBadFile, GivesItsCodeAndOpensNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Files, MciOpenBadFile, testing::ValuesIn(kBadFiles),
                          [](const testing::TestParamInfo<BadFile>& info) {
-                             std::string name = info.param.what;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
+                             return sound_test::TestName(info.param.what);
                          });
 
 }  // namespace

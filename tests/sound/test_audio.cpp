@@ -1,14 +1,18 @@
 #include "test_audio.h"
 
+#include <gtest/gtest.h>
 #include <sndfile.h>
 #include <stdlib.h>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "sound/mci_cmd.h"
 
 namespace sound_test {
 
@@ -23,33 +27,74 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-void WriteSound(const std::filesystem::path& path, const WaveSpec& desc) {
+void WriteSound(const std::filesystem::path& path, const WaveSpec& desc, double amplitude) {
     SF_INFO info{};
     info.samplerate = desc.sampleRate;
     info.channels = desc.channels;
     info.format = desc.format;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (file == nullptr) throw std::runtime_error(std::string("sf_open: ") + sf_strerror(nullptr));
-    std::vector<float> samples(static_cast<std::size_t>(desc.frames) * desc.channels);
+    // Doubles, so that 32-bit and 64-bit encodings get samples that use
+    // all their bits.
+    std::vector<double> samples(static_cast<std::size_t>(desc.frames) * desc.channels);
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = 0.9f * static_cast<float>(std::sin(0.0123 * static_cast<double>(i) + 0.5));
-    const sf_count_t written = sf_writef_float(file, samples.data(), desc.frames);
+        samples[i] = amplitude * std::sin(0.0123 * static_cast<double>(i) + 0.5);
+    const sf_count_t written = sf_writef_double(file, samples.data(), desc.frames);
     sf_close(file);
     if (written != desc.frames) throw std::runtime_error("short write of a test sound");
 }
 
-std::vector<float> DecodeToFloat(const std::filesystem::path& path) {
+namespace {
+
+template <typename T, typename ReadFrames>
+std::vector<T> Decode(const std::filesystem::path& path, ReadFrames read) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr) throw std::runtime_error("cannot decode " + path.string());
-    std::vector<float> samples;
-    std::array<float, 4096> block{};
+    std::vector<T> samples;
+    std::array<T, 4096> block{};
     const sf_count_t framesPerBlock = static_cast<sf_count_t>(block.size()) / info.channels;
     sf_count_t got = 0;
-    while ((got = sf_readf_float(file, block.data(), framesPerBlock)) > 0)
+    while ((got = read(file, block.data(), framesPerBlock)) > 0)
         samples.insert(samples.end(), block.begin(), block.begin() + got * info.channels);
     sf_close(file);
     return samples;
+}
+
+}  // namespace
+
+std::vector<float> DecodeToFloat(const std::filesystem::path& path) {
+    return Decode<float>(path, sf_readf_float);
+}
+
+std::vector<short> DecodeToShort(const std::filesystem::path& path) {
+    return Decode<short>(path, sf_readf_short);
+}
+
+std::vector<double> DecodeToDouble(const std::filesystem::path& path) {
+    return Decode<double>(path, sf_readf_double);
+}
+
+std::vector<double> DecodeToDouble(const std::vector<short>& samples) {
+    std::vector<double> scaled;
+    for (const short v : samples) scaled.push_back(v / 32768.0);
+    return scaled;
+}
+
+std::vector<unsigned char> DataChunkOf(const std::filesystem::path& path) {
+    const std::vector<unsigned char> bytes = ReadBytes(path);
+    const auto u32 = [&](std::size_t at) {
+        return static_cast<std::size_t>(bytes[at]) | static_cast<std::size_t>(bytes[at + 1]) << 8 |
+               static_cast<std::size_t>(bytes[at + 2]) << 16 | static_cast<std::size_t>(bytes[at + 3]) << 24;
+    };
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::size_t size = u32(at + 4);
+        if (std::memcmp(&bytes[at], "data", 4) == 0)
+            return {bytes.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), at + 8 + size))};
+        at += 8 + size + (size & 1);
+    }
+    throw std::runtime_error("no data chunk in " + path.string());
 }
 
 std::vector<unsigned char> ReadBytes(const std::filesystem::path& path) {
@@ -57,10 +102,8 @@ std::vector<unsigned char> ReadBytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<unsigned char> BytesOf(const std::vector<float>& samples) {
-    std::vector<unsigned char> bytes(samples.size() * sizeof(float));
-    if (!samples.empty()) std::memcpy(bytes.data(), samples.data(), bytes.size());
-    return bytes;
+void WriteBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
+    WriteText(path, std::string(bytes.begin(), bytes.end()));
 }
 
 void WriteText(const std::filesystem::path& path, const std::string& text) {
@@ -86,10 +129,41 @@ void RouteAlsaToNoDevice() {
     ::setenv("TEST_ALSA_SLAVE", "no_such_device", 1);
 }
 
+mci::MCIDEVICEID OpenWave(const std::filesystem::path& path) {
+    mci::MCI_WAVE_OPEN_PARMSA open{};
+    open.lpstrDeviceType = "waveaudio";
+    open.lpstrElementName = path.c_str();
+    EXPECT_EQ(mci::mciSendCommandA(0, mci::MCI_OPEN, mci::MCI_OPEN_TYPE | mci::MCI_OPEN_ELEMENT, &open), 0u)
+        << path;
+    return open.wDeviceID;
+}
+
+mci::MCIERROR PlayWave(mci::MCIDEVICEID id) {
+    mci::MCI_PLAY_PARMS play{};
+    return mci::mciSendCommandA(id, mci::MCI_PLAY, mci::MCI_WAIT, &play);
+}
+
+mci::MCIERROR CloseWave(mci::MCIDEVICEID id) {
+    mci::MCI_GENERIC_PARMS close{};
+    return mci::mciSendCommandA(id, mci::MCI_CLOSE, 0, &close);
+}
+
 std::string ErrorText(mci::MCIERROR code) {
     std::array<char, 256> buffer{};
     if (mci::mciGetErrorStringA(code, buffer.data(), buffer.size()) != 1) return {};
     return buffer.data();
+}
+
+std::string Padded(const std::string& text) {
+    std::string padded = text;
+    padded.resize(sound::MCICmd::kErrorTextLength, '\0');
+    return padded;
+}
+
+std::string TestName(std::string text) {
+    for (char& ch : text)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return text;
 }
 
 }  // namespace sound_test

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers shared by the sound tests: a scratch folder, generated wave
-// files, ALSA routing and the text of a result code.
+// files, ALSA routing, the multimedia commands on one file, and texts.
 
 #include <cstddef>
 #include <filesystem>
@@ -22,6 +22,7 @@ public:
 
     // The path of `name` inside the folder.
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    const std::filesystem::path& path() const { return path_; }
 
 private:
     std::filesystem::path path_;
@@ -35,23 +36,51 @@ struct WaveSpec {
 };
 
 // Writes a sound of desc.frames frames whose samples all differ (so a
-// repeated or dropped stretch shows), encoded as desc.format.
-void WriteSound(const std::filesystem::path& path, const WaveSpec& desc);
+// repeated or dropped stretch shows), encoded as desc.format. `amplitude`
+// is the peak, as a fraction of full scale.
+void WriteSound(const std::filesystem::path& path, const WaveSpec& desc, double amplitude = 0.9);
 
-// The file's samples as libsndfile decodes them to float, interleaved.
+// The file's samples as libsndfile decodes them, interleaved.
 std::vector<float> DecodeToFloat(const std::filesystem::path& path);
+std::vector<short> DecodeToShort(const std::filesystem::path& path);
+std::vector<double> DecodeToDouble(const std::filesystem::path& path);
+// 16-bit samples scaled as libsndfile scales them to double.
+std::vector<double> DecodeToDouble(const std::vector<short>& samples);
+
+// The bytes of the file's data chunk (RIFF, little-endian wave files).
+std::vector<unsigned char> DataChunkOf(const std::filesystem::path& path);
 
 std::vector<unsigned char> ReadBytes(const std::filesystem::path& path);
-std::vector<unsigned char> BytesOf(const std::vector<float>& samples);
+void WriteBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes);
 void WriteText(const std::filesystem::path& path, const std::string& text);
 
+// The bytes of `samples` in memory order.
+template <typename T>
+std::vector<unsigned char> BytesOf(const std::vector<T>& samples) {
+    const auto* p = reinterpret_cast<const unsigned char*>(samples.data());
+    return {p, p + samples.size() * sizeof(T)};
+}
+
 // Routes ALSA's default PCM (through alsa-test.conf) into `rawFile`, which
-// then holds exactly the samples played, as native floats.
+// then holds exactly the bytes of the samples played, in the format the
+// output was opened in. The file device takes every format.
 void RouteAlsaTo(const std::filesystem::path& rawFile);
 // Routes ALSA's default PCM to a device that does not exist.
 void RouteAlsaToNoDevice();
 
+// The multimedia commands on one file, expecting the open to succeed.
+mci::MCIDEVICEID OpenWave(const std::filesystem::path& path);
+mci::MCIERROR PlayWave(mci::MCIDEVICEID id);
+mci::MCIERROR CloseWave(mci::MCIDEVICEID id);
+
 // The text mciGetErrorStringA gives for `code` (empty when it has none).
 std::string ErrorText(mci::MCIERROR code);
+
+// `text`, then NULs up to the 128 characters of MCICmd's error text.
+std::string Padded(const std::string& text);
+
+// `text` as a test name: every character other than a letter or digit
+// becomes '_'.
+std::string TestName(std::string text);
 
 }  // namespace sound_test

@@ -1,0 +1,134 @@
+// MCICmd through a real sound server that plays in real time (PulseAudio
+// with a null sink, see sound_server.h): PlaySound holds its caller for
+// the length of the sound, every sample of it reaches the sink, its end
+// included, and the same object plays again.
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "sound/mci_cmd.h"
+#include "sound_server.h"
+#include "test_audio.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using sound::kVbTrue;
+using sound::MCICmd;
+using sound_test::kSinkChannels;
+using sound_test::kSinkRate;
+using sound_test::WaveSpec;
+using Clock = std::chrono::steady_clock;
+
+class RealSoundServer : public testing::Test {
+protected:
+    // A 16-bit sound in the sink's own format, so that it arrives unchanged.
+    std::filesystem::path MakeSound(double seconds) {
+        const std::filesystem::path wave = server_.Folder() / "sound.wav";
+        const int frames = static_cast<int>(seconds * kSinkRate);
+        sound_test::WriteSound(wave, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, kSinkRate, kSinkChannels, frames},
+                               0.5);
+        return wave;
+    }
+
+    // Checks that `sound` appears whole in `recording` from sample `at`,
+    // its last 100 ms on their own for a clear message, and returns the
+    // sample after it.
+    static std::size_t ExpectWholeSoundAt(const std::vector<short>& recording, std::size_t at,
+                                          const std::vector<short>& sound) {
+        const std::size_t tail = std::min<std::size_t>(sound.size(), kSinkRate / 10 * kSinkChannels);
+        EXPECT_LE(at + sound.size(), recording.size()) << "the recording ends inside the sound";
+        if (at + sound.size() > recording.size()) return recording.size();
+        const auto begin = recording.begin() + static_cast<std::ptrdiff_t>(at);
+        EXPECT_TRUE(std::equal(sound.end() - static_cast<std::ptrdiff_t>(tail), sound.end(),
+                               begin + static_cast<std::ptrdiff_t>(sound.size() - tail)))
+            << "the last 100 ms did not reach the sink unchanged";
+        EXPECT_TRUE(std::equal(sound.begin(), sound.end(), begin)) << "the sound did not reach the sink unchanged";
+        return at + sound.size();
+    }
+
+    sound_test::SoundServer server_;
+};
+
+TEST_F(RealSoundServer, PlaySoundReturnsOnlyAfterTheWholeSoundHasPlayed) {
+    const std::filesystem::path wave = MakeSound(2.0);
+    const std::vector<short> sound = sound_test::DecodeToShort(wave);
+    sound_test::MonitorRecording recording(server_);
+    MCICmd player;
+    player.FileName(wave.string());
+
+    const Clock::time_point start = Clock::now();
+    ASSERT_EQ(player.PlaySound(), kVbTrue) << server_.Log();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    const std::vector<short> recorded = recording.Stop();
+    std::printf("a 2-s sound kept PlaySound busy for %lld ms\n", static_cast<long long>(took.count()));
+    RecordProperty("busy_ms", std::to_string(took.count()));
+
+    EXPECT_GE(took, 2000ms) << "returned before the sound could have been played";
+    EXPECT_LT(took, 12000ms);  // the server adds a second or two; a loaded machine more
+    const std::size_t end = ExpectWholeSoundAt(recorded, sound_test::FindSound(recorded, 0), sound);
+    EXPECT_EQ(sound_test::FindSound(recorded, end), recorded.size()) << "something played after the sound";
+}
+
+// Shorter than the output's buffer: it plays although the buffer never fills.
+TEST_F(RealSoundServer, SoundShorterThanTheBufferPlaysWhole) {
+    const std::filesystem::path wave = MakeSound(0.15);
+    const std::vector<short> sound = sound_test::DecodeToShort(wave);
+    sound_test::MonitorRecording recording(server_);
+    MCICmd player;
+    player.FileName(wave.string());
+
+    const Clock::time_point start = Clock::now();
+    ASSERT_EQ(player.PlaySound(), kVbTrue) << server_.Log();
+    EXPECT_GE(Clock::now() - start, 150ms);
+    const std::vector<short> recorded = recording.Stop();
+    ExpectWholeSoundAt(recorded, sound_test::FindSound(recorded, 0), sound);
+}
+
+TEST_F(RealSoundServer, SameObjectPlaysTheSoundAgain) {
+    const std::filesystem::path wave = MakeSound(0.5);
+    const std::vector<short> sound = sound_test::DecodeToShort(wave);
+    sound_test::MonitorRecording recording(server_);
+    MCICmd player;
+    player.FileName(wave.string());
+
+    ASSERT_EQ(player.PlaySound(), kVbTrue) << server_.Log();
+    const Clock::time_point start = Clock::now();
+    ASSERT_EQ(player.PlaySound(), kVbTrue);
+    // Less a little: the sink renders up to its latency ahead of the clock.
+    EXPECT_GE(Clock::now() - start, 450ms);
+    const std::vector<short> recorded = recording.Stop();
+
+    const std::size_t first = ExpectWholeSoundAt(recorded, sound_test::FindSound(recorded, 0), sound);
+    const std::size_t second = ExpectWholeSoundAt(recorded, sound_test::FindSound(recorded, first), sound);
+    EXPECT_EQ(sound_test::FindSound(recorded, second), recorded.size());
+}
+
+// The server takes no 64-bit float: the device falls back to 32-bit float,
+// which it takes, and the sound plays for its whole length.
+TEST_F(RealSoundServer, FormatTheServerRefusesPlaysConverted) {
+    const std::filesystem::path wave = server_.Folder() / "double.wav";
+    sound_test::WriteSound(wave, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_DOUBLE, kSinkRate, kSinkChannels, kSinkRate / 2},
+                           0.5);
+    sound_test::MonitorRecording recording(server_);
+    MCICmd player;
+    player.FileName(wave.string());
+
+    const Clock::time_point start = Clock::now();
+    ASSERT_EQ(player.PlaySound(), kVbTrue) << server_.Log();
+    EXPECT_GE(Clock::now() - start, 500ms);
+    const std::vector<short> recorded = recording.Stop();
+    const std::size_t at = sound_test::FindSound(recorded, 0);
+    std::size_t last = at;
+    for (std::size_t i = at; i < recorded.size(); ++i)
+        if (recorded[i] != 0) last = i;
+    EXPECT_NEAR(static_cast<double>(last / kSinkChannels - at / kSinkChannels), kSinkRate / 2, 2.0)
+        << "the sound's length in the sink";
+}
+
+}  // namespace
