@@ -10,13 +10,21 @@
 # <build>/fuzz-work/<target>/artifacts/, wave files that decode beyond the
 # harness's cap in <build>/fuzz-work/fuzz_mci_wave/decode-cap-*. Exits
 # non-zero if a target failed.
+#
+# With FUZZ_KEEP=1, the inputs of the run that reach code the committed
+# seeds do not are merged into fuzz/corpus/<target>/, to be committed:
+# every build replays that folder as a test. A crash is not merged; copy it
+# there by hand together with its fix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_alpha_blend fuzz_mci_wave)
+# Default: every target, one per seed folder.
+if [ ${#targets[@]} -eq 0 ]; then
+  for dir in fuzz/corpus/*/; do targets+=("$(basename "$dir")"); done
+fi
 build=${BUILD_FUZZ:-build-fuzz}
 jobs=${JOBS:-$(nproc)}
 
@@ -53,7 +61,14 @@ for target in "${targets[@]}"; do
   findings=$(ls "$work/artifacts" | wc -l)
   capped=$(ls "$work" | grep -c '^decode-cap-' || true)
   [ "$rc" -eq 0 ] || status=1
-  summary+=("$target: ${runs:-?} executions, corpus $files files ($bytes bytes), $findings artifact(s), $capped capped decode(s), exit $rc")
+  kept=""
+  if [ "${FUZZ_KEEP:-0}" = 1 ] && [ "$rc" -eq 0 ]; then
+    before=$(ls "fuzz/corpus/$target" | wc -l)
+    seeds="$(pwd)/fuzz/corpus/$target"
+    ( cd "$work" && "$bin/$target" -merge=1 "$seeds" corpus ) >"$work/merge-log" 2>&1 || status=1
+    kept=", $(( $(ls "fuzz/corpus/$target" | wc -l) - before )) kept in fuzz/corpus/$target"
+  fi
+  summary+=("$target: ${runs:-?} executions, corpus $files files ($bytes bytes), $findings artifact(s), $capped capped decode(s), exit $rc$kept")
 done
 
 echo "== summary (logs and artifacts in $build/fuzz-work/)"

@@ -69,7 +69,7 @@ TEST_F(WindowTest, SpriteBlendsCentredAtItsPlaceAndAnOddWidthExtendsRight) {
     w().MutableState().ModelY = 400;
     const QImage before = Canvas();
     w().HScroll2_Change();
-    EXPECT_EQ(Canvas(), Composite(before, odd, 408, 350, 128));
+    EXPECT_IMAGE_EQ(Canvas(), Composite(before, odd, 408, 350, 128));
 }
 
 TEST_F(WindowTest, SpriteAtOpacityZeroLeavesTheCanvasButWritesTheCaption) {
@@ -79,7 +79,7 @@ TEST_F(WindowTest, SpriteAtOpacityZeroLeavesTheCanvasButWritesTheCaption) {
     const QImage before = Canvas();
     world.tickStep = 3;
     w().HScroll2_Change();
-    EXPECT_EQ(Canvas(), before);
+    EXPECT_IMAGE_EQ(Canvas(), before);
     EXPECT_EQ(w().Caption(), QStringLiteral("3 ms"));
 }
 
@@ -94,9 +94,9 @@ TEST_F(WindowTest, SpriteLeavesATrailUntilTheNextClear) {
         w().Timer4_Timer();
         want = Composite(want, model, 464 + 10 * i - 92, 583 + 10 * i - 129, 128);
     }
-    EXPECT_EQ(Canvas(), want);
+    EXPECT_IMAGE_EQ(Canvas(), want);
     w().picBlend_MouseMove(0, 0, 184, 225);
-    EXPECT_EQ(Canvas(), Composite(w().Back1.GetPicture(), w().WatchCase.GetPicture(), 0, 0, 128));
+    EXPECT_IMAGE_EQ(Canvas(), Composite(w().Back1.GetPicture(), w().WatchCase.GetPicture(), 0, 0, 128));
 }
 
 TEST_F(WindowTest, NewPhotographChangesTheSpritesLimitsButNotItsPlace) {
@@ -144,10 +144,10 @@ TEST_F(WindowTest, ScheduleAssignsByMinuteAndKeepsThePictureOnABoundary) {
         w().MutableState().CurMinute = static_cast<std::int16_t>(s.minute);
         if (s.timer == 2) {
             w().Timer2_Timer();
-            EXPECT_EQ(w().NewModel.GetPicture(), s.want->GetPicture());
+            EXPECT_IMAGE_EQ(w().NewModel.GetPicture(), s.want->GetPicture());
         } else {
             w().Timer3_Timer();
-            EXPECT_EQ(w().picBlend.GetPicture(), s.want->GetPicture());
+            EXPECT_IMAGE_EQ(w().picBlend.GetPicture(), s.want->GetPicture());
         }
     }
 }

@@ -71,7 +71,7 @@ TEST_F(WindowTest, PulseThroughZeroBlendsTheSpriteTwice) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].first, 0);
     EXPECT_EQ(seen[1].first, 15);
-    EXPECT_EQ(seen[1].second, seen[0].second) << "opacity 0 changed the canvas";
+    EXPECT_IMAGE_EQ(seen[1].second, seen[0].second) << "opacity 0 changed the canvas";
 }
 
 TEST_F(WindowTest, PointerMoveCentresTheCaseOnThePointer) {
@@ -81,7 +81,7 @@ TEST_F(WindowTest, PointerMoveCentresTheCaseOnThePointer) {
     EXPECT_EQ(state().CaseY, 400.0f);
     const QImage want =
         Composite(w().Back1.GetPicture(), w().WatchCase.GetPicture(), 316, 175, 128);
-    EXPECT_EQ(Canvas(), want);
+    EXPECT_IMAGE_EQ(Canvas(), want);
     EXPECT_EQ(w().HScroll2.Value(), 128);  // the pointer leaves the opacity alone
 }
 
@@ -94,7 +94,7 @@ TEST_F(WindowTest, TickWithoutPointerMovementKeepsCaseAndMarkers) {
     w().Timer4_Timer();
     w().HScroll2.Change = [] {};  // keep the sprite out of this picture
     w().Timer1_Timer();
-    EXPECT_EQ(Canvas(), Composite(w().Back1.GetPicture(), w().WatchCase.GetPicture(), 236, 105, 128));
+    EXPECT_IMAGE_EQ(Canvas(), Composite(w().Back1.GetPicture(), w().WatchCase.GetPicture(), 236, 105, 128));
     EXPECT_EQ(w().markers.M[7]->Left(), left);
     EXPECT_EQ(w().markers.M[7]->Top(), top);
 }

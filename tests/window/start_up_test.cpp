@@ -38,7 +38,7 @@ TEST_F(WindowTest, FirstCompositeIsTheCaseAtTheOriginOverTheFirstBackground) {
     const QImage want = Composite(w().Back1.GetPicture(), w().WatchCase.GetPicture(), 0, 0, 128);
     const QImage got = Canvas();
     ASSERT_EQ(got.size(), QSize(1024, 768));
-    EXPECT_EQ(got, want);
+    EXPECT_IMAGE_EQ(got, want);
     long magenta = 0;
     for (int y = 0; y < got.height(); ++y)
         for (int x = 0; x < got.width(); ++x) magenta += (got.pixel(x, y) & 0xFFFFFF) == 0xFF00FF;
@@ -101,14 +101,14 @@ TEST_F(WindowTest, OddSizedCaseRoundsItsPlacementHalfToEven) {
     // DstX = round(183.5 - 183) = 0, DstY = round(225.5 - 225) = 0: the
     // blend covers columns 0..366 and rows 0..450 exactly.
     const QImage want = Composite(w().Back1.GetPicture(), odd, 0, 0, 128);
-    EXPECT_EQ(Canvas(), want);
+    EXPECT_IMAGE_EQ(Canvas(), want);
 }
 
 TEST_F(WindowTest, CaseCentredAtTheLeftEdgeIsClipped) {
     w().Form_Load();
     w().picBlend_MouseMove(0, 0, 0, 225);
     const QImage want = Composite(w().Back1.GetPicture(), w().WatchCase.GetPicture(), -184, 0, 128);
-    EXPECT_EQ(Canvas(), want);
+    EXPECT_IMAGE_EQ(Canvas(), want);
 }
 
 TEST_F(WindowTest, ConsecutiveCaseCompositesLeaveOnlyTheLast) {
@@ -117,7 +117,7 @@ TEST_F(WindowTest, ConsecutiveCaseCompositesLeaveOnlyTheLast) {
     w().picBlend_MouseMove(0, 0, 600, 400);
     w().picBlend_MouseMove(0, 0, 500, 300);
     const QImage want = Composite(w().Back1.GetPicture(), w().WatchCase.GetPicture(), 316, 75, 128);
-    EXPECT_EQ(Canvas(), want);
+    EXPECT_IMAGE_EQ(Canvas(), want);
 }
 
 TEST_F(WindowTest, OpacityOutsideTheScrollBarsRangeIsRefused) {

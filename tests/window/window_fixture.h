@@ -12,6 +12,7 @@
 #include <QImage>
 
 #include "tests/support/blit_model.h"
+#include "tests/support/image_compare.h"
 #include "toolkit/services.h"
 #include "window/demo_window.h"
 
