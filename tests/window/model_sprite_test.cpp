@@ -1,7 +1,11 @@
 // The sprite's motion and its composites, and the picture schedule.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+
+#include <QApplication>
+#include <QScreen>
 
 #include "tests/window/window_fixture.h"
 #include "window/model_sprite.h"
@@ -58,6 +62,53 @@ TEST(StepModel, FollowsItsPathAndReflectsOffTheEdgeAhead) {
         EXPECT_EQ(s.ModelDir, p.endDir);
         EXPECT_EQ(firstTurn, p.turnsAtStep);
     }
+}
+
+struct Limit {
+    const char* name;
+    int x, y, dir;  // before the step
+    int dirAfter;
+};
+
+// The window's own sizes: ModelB's outer 188 x 262 on the canvas's outer
+// 1028 x 772, limits 94 and 934 across, 131 and 641 down. Each limit is
+// met exactly (the sprite turns) and missed by a pixel (it goes on).
+const Limit kLimits[] = {
+    {"left, on", 104, 400, 1, 2},     {"left, a pixel short", 105, 400, 1, 1},
+    {"right, on", 924, 400, 2, 1},    {"right, a pixel short", 923, 400, 2, 2},
+    {"top, on", 500, 141, 1, 4},      {"top, a pixel short", 500, 142, 1, 1},
+    {"bottom, on", 500, 631, 3, 2},   {"bottom, a pixel short", 500, 630, 3, 3},
+};
+
+TEST_F(WindowTest, SpriteTurnsExactlyAtEachLimitOfItsOuterSizeOnTheCanvas) {
+    w().Form_Load();
+    for (const Limit& l : kLimits) {
+        SCOPED_TRACE(l.name);
+        w().MutableState().ModelX = l.x;
+        w().MutableState().ModelY = l.y;
+        w().MutableState().ModelDir = l.dir;
+        w().Timer4.Fire();
+        EXPECT_EQ(state().ModelDir, l.dirAfter);
+    }
+}
+
+// DrawModel repaints the canvas before it returns: the new copy of the
+// sprite is on the screen with no event processed in between.
+TEST_F(WindowTest, SpriteCopyIsOnTheScreenWhenItsHandlerReturns) {
+    w().Start();
+    QApplication::processEvents();
+    w().MutableState().ModelDir = 3;
+    w().Timer4.Fire();  // the sprite, centred at (474, 593)
+    const QRect sprite(474 - 92, 593 - 129, 184, 258);
+    const QPoint inner = w().picBlend.mapTo(&w(), QPoint(0, 0)) +
+                         QPoint(toolkit::PictureBox::kBorder, toolkit::PictureBox::kBorder);
+    const QImage screen =
+        w().screen()
+            ->grabWindow(w().winId(), inner.x() + sprite.x(), inner.y() + sprite.y(),
+                         sprite.width(), sprite.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(screen, Canvas().copy(sprite));
 }
 
 TEST_F(WindowTest, SpriteBlendsCentredAtItsPlaceAndAnOddWidthExtendsRight) {
@@ -130,26 +181,34 @@ TEST(PictureSchedule, EveryMinuteOfTheHour) {
     }
 }
 
-TEST_F(WindowTest, ScheduleAssignsByMinuteAndKeepsThePictureOnABoundary) {
+// Each tick of the real timers, minute by minute, starting from a picture
+// that is none of the stores: a boundary minute leaves it ('-'), every
+// other minute assigns its store, even one already shown. The letters and
+// digits name the stores, so all ten are told apart.
+TEST_F(WindowTest, ScheduleTimersAssignTheirStoreEveryMinuteAndNothingOnABoundary) {
     w().Form_Load();
-    struct Step { int minute; int timer; const toolkit::PictureBox* want; };
-    const Step steps[] = {
-        {20, 2, &w().ModelB}, {10, 2, &w().ModelB}, {0, 2, &w().ModelD}, {10, 2, &w().ModelD},
-        {11, 2, &w().ModelA}, {59, 2, &w().ModelB},
-        {4, 3, &w().Back2}, {5, 3, &w().Back2}, {6, 3, &w().Back3}, {7, 3, &w().Back3},
-        {55, 3, &w().Back3}, {56, 3, &w().Back1},
+    QImage none(64, 48, QImage::Format_RGB32);
+    none.fill(qRgb(1, 2, 3));
+    const toolkit::PictureBox* models[] = {&w().ModelA, &w().ModelB, &w().ModelC, &w().ModelD};
+    const toolkit::PictureBox* backs[] = {&w().Back1, &w().Back2, &w().Back3, &w().back4,
+                                          &w().Back5};
+    auto Name = [&](const QImage& shown, auto& stores, char first) {
+        for (std::size_t i = 0; i < std::size(stores); ++i)
+            if (shown == stores[i]->GetPicture()) return static_cast<char>(first + i);
+        return shown == none ? '-' : '?';
     };
-    for (const Step& s : steps) {
-        SCOPED_TRACE("minute " + std::to_string(s.minute));
-        w().MutableState().CurMinute = static_cast<std::int16_t>(s.minute);
-        if (s.timer == 2) {
-            w().Timer2_Timer();
-            EXPECT_IMAGE_EQ(w().NewModel.GetPicture(), s.want->GetPicture());
-        } else {
-            w().Timer3_Timer();
-            EXPECT_IMAGE_EQ(w().picBlend.GetPicture(), s.want->GetPicture());
-        }
+    std::string photographs, backgrounds;
+    for (int m = 0; m < 60; ++m) {
+        w().MutableState().CurMinute = static_cast<std::int16_t>(m);
+        w().NewModel.SetPicture(none);
+        w().picBlend.SetPicture(none);
+        w().Timer2.Fire();
+        w().Timer3.Fire();
+        photographs += Name(w().NewModel.GetPicture(), models, 'A');
+        backgrounds += Name(w().picBlend.GetPicture(), backs, '1');
     }
+    EXPECT_EQ(photographs, kModels);
+    EXPECT_EQ(backgrounds, kBackgrounds);
 }
 
 }  // namespace

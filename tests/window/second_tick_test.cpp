@@ -99,15 +99,39 @@ TEST_F(WindowTest, TickWithoutPointerMovementKeepsCaseAndMarkers) {
     EXPECT_EQ(w().markers.M[7]->Top(), top);
 }
 
-// Real pointer events reach the handler with canvas coordinates.
+// Real pointer events reach the handler with the buttons and keys held and
+// canvas coordinates, negative ones too (a drag that left the canvas).
 TEST_F(WindowTest, PointerEventsOverTheCanvasMoveTheCase) {
     w().Start();
     QApplication::processEvents();
-    QMouseEvent move(QEvent::MouseMove, QPointF(302, 152), QPointF(302, 152), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&w().picBlend, &move);
-    EXPECT_EQ(state().CaseX, 300.0f);  // inside the 2-pixel border
-    EXPECT_EQ(state().CaseY, 150.0f);
+    struct Event {
+        QPointF at;  // in the canvas widget, border included
+        Qt::MouseButtons buttons;
+        Qt::KeyboardModifiers keys;
+        int button, shift;  // what the handler receives
+        float x, y;
+    };
+    const Event events[] = {
+        {{302, 152}, Qt::NoButton, Qt::NoModifier, 0, 0, 300, 150},  // inside the border
+        {{-20, -10}, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, 1, 3, -22, -12},
+        {{40, 900}, Qt::RightButton | Qt::MiddleButton, Qt::AltModifier, 6, 4, 38, 898},
+    };
+    auto handler = w().picBlend.MouseMove;
+    int button = -1, shift = -1;
+    w().picBlend.MouseMove = [&](std::int16_t b, std::int16_t s, float x, float y) {
+        button = b;
+        shift = s;
+        handler(b, s, x, y);
+    };
+    for (const Event& e : events) {
+        SCOPED_TRACE(std::to_string(e.x) + "," + std::to_string(e.y));
+        QMouseEvent move(QEvent::MouseMove, e.at, e.at, Qt::NoButton, e.buttons, e.keys);
+        QApplication::sendEvent(&w().picBlend, &move);
+        EXPECT_EQ(button, e.button);
+        EXPECT_EQ(shift, e.shift);
+        EXPECT_EQ(state().CaseX, e.x);
+        EXPECT_EQ(state().CaseY, e.y);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tests/window/window_fixture.h"
 #include "toolkit/controls.h"
 #include "toolkit/fatal_error.h"
+#include "toolkit/picture.h"
 #include "window/scene_state.h"
 
 namespace {
@@ -104,11 +105,37 @@ TEST_F(WindowTest, OddSizedCaseRoundsItsPlacementHalfToEven) {
     EXPECT_IMAGE_EQ(Canvas(), want);
 }
 
-TEST_F(WindowTest, CaseCentredAtTheLeftEdgeIsClipped) {
-    w().Form_Load();
-    w().picBlend_MouseMove(0, 0, 0, 225);
-    const QImage want = Composite(w().Back1.GetPicture(), w().WatchCase.GetPicture(), -184, 0, 128);
-    EXPECT_IMAGE_EQ(Canvas(), want);
+// Pointer positions at and beyond the canvas's edges are taken as they
+// come: the case hangs off the canvas and the markers go with it.
+TEST_F(WindowTest, CaseFollowsThePointerPastTheCanvasEdges) {
+    struct Pointer {
+        float x, y;
+    };
+    for (const Pointer p : {Pointer{0, 225}, Pointer{-50, -30}, Pointer{-400, 300},
+                            Pointer{1100, 800}}) {
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        SetUp();
+        w().Form_Load();
+        w().picBlend_MouseMove(0, 0, p.x, p.y);
+        EXPECT_EQ(state().CaseX, p.x);
+        EXPECT_EQ(state().CaseY, p.y);
+        const QImage want = Composite(w().Back1.GetPicture(), w().WatchCase.GetPicture(),
+                                      static_cast<int>(p.x) - 184, static_cast<int>(p.y) - 225,
+                                      128);
+        EXPECT_IMAGE_EQ(Canvas(), want);
+        EXPECT_NEAR(w().markers.S[0]->Left(), 2740 / 15.f + p.x - 184, 1e-3);
+        EXPECT_NEAR(w().markers.S[0]->Top(), 2355 / 15.f + p.y - 225, 1e-3);
+    }
+}
+
+TEST(LoadPicture, DataThatIsNoPictureRaisesInvalidPicture) {
+    try {
+        toolkit::LoadPicture(QStringLiteral(":/no/such/picture.bmp"));
+        FAIL() << "no error";
+    } catch (const runtime::RunTimeError& e) {
+        EXPECT_EQ(e.number(), runtime::kInvalidPicture);
+        EXPECT_STREQ(e.what(), "Invalid picture: :/no/such/picture.bmp");
+    }
 }
 
 TEST_F(WindowTest, ConsecutiveCaseCompositesLeaveOnlyTheLast) {
