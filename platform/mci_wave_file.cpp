@@ -96,7 +96,11 @@ bool DataChunkFits(int fd, std::uint64_t fileSize, std::uint64_t& dataEnd) {
         }
         offset += 8 + size + (size & 1);
     }
-    return true;
+    // No data chunk: fine only when the chunks end with the file (libsndfile
+    // then judges it). A chunk header cut in two, or a chunk running past
+    // the end, means the file was cut before its data; libsndfile would take
+    // a "data" id without its size for an empty sound.
+    return offset == fileSize;
 }
 
 bool IsWaveContainer(int format) {

@@ -184,6 +184,29 @@ WAVE_SEEDS = {
 }
 
 
+# Generated mode of fuzz_mci_wave (odd first byte): encoding index (u8, s16,
+# s24, s32, float, double), channels - 1, rate code (rate = 1 + 3 * code),
+# flags (1 extensible, 2 chunk before data, 4 chunk after, 0x18 data size
+# lies, 0x60 cut), where to cut or by how much to lie, then the samples.
+def plan(encoding, channels, rate_code, flags=0, cut_at=0, samples=b''):
+    return bytes((1, encoding, channels - 1)) + struct.pack('<HBH', rate_code, flags, cut_at) + samples
+
+
+NOISE = bytes((i * 73 + 11) % 256 for i in range(96))
+WAVE_SEEDS.update({
+    'plan-u8-mono.wav': plan(0, 1, 2666, samples=NOISE[:31]),
+    'plan-s16-stereo-chunks.wav': plan(1, 2, 14700, flags=2 | 4, samples=NOISE[:64]),
+    'plan-s24-three.wav': plan(2, 3, 16000, samples=NOISE[:90]),
+    'plan-s32-extensible.wav': plan(3, 2, 16000, flags=1, samples=NOISE[:64]),
+    'plan-float-extensible.wav': plan(4, 1, 14700, flags=1 | 4, samples=struct.pack('<4f', 0.5, -0.25, 1.5, 0)),
+    'plan-double-stereo.wav': plan(5, 2, 16000, samples=struct.pack('<4d', 0.5, -0.25, 1e-300, -1)),
+    'plan-size-lies.wav': plan(1, 1, 2666, flags=0x18, cut_at=40, samples=NOISE[:32]),
+    'plan-size-lies-into-next-chunk.wav': plan(0, 1, 2666, flags=0x18 | 4, cut_at=3, samples=NOISE[:9]),
+    'plan-cut-in-data.wav': plan(1, 2, 14700, flags=0x60, cut_at=5, samples=NOISE[:64]),
+    'plan-cut-in-header.wav': plan(3, 1, 14700, flags=0x60, cut_at=60, samples=NOISE[:8]),
+})
+
+
 def write(folder, seeds):
     target = HERE / folder
     target.mkdir(exist_ok=True)

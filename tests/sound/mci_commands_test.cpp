@@ -243,6 +243,12 @@ const BadFile kBadFiles[] = {
          CutTo(p, 44);
          return p;
      }},
+    {"wave cut in its data chunk's size", MCIERR_INVALID_FILE,
+     [](const std::filesystem::path& p) {
+         WriteTone(p, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+         CutTo(p, 42);  // "data" at 36, its size at 40
+         return p;
+     }},
     {"wave cut in its header", MCIERR_INVALID_FILE,
      [](const std::filesystem::path& p) {
          WriteTone(p, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
