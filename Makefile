@@ -5,7 +5,7 @@ JOBS      ?= $(shell nproc)
 
 # Debian 12 packages the build, the tests and the benchmarks need, grouped
 # by what needs them.
-DEBS_BUILD = cmake g++ make pkg-config git python3 qt6-base-dev
+DEBS_BUILD = cmake g++ make pkg-config git python3 qt6-base-dev libhwy-dev
 DEBS_SOUND = libsndfile1-dev libasound2-dev
 DEBS_TESTS = libgtest-dev libgmock-dev
 DEBS_DESKTOP_TESTS =
