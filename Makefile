@@ -5,7 +5,7 @@ JOBS      ?= $(shell nproc)
 
 # Debian 12 packages the build, the tests and the benchmarks need, grouped
 # by what needs them.
-DEBS_BUILD = cmake g++ make pkg-config git python3 qt6-base-dev
+DEBS_BUILD = cmake g++ make pkg-config git python3 qt6-base-dev libhwy-dev
 DEBS_SOUND = libsndfile1-dev libasound2-dev
 DEBS_TESTS = libgtest-dev libgmock-dev
 DEBS_DESKTOP_TESTS =
@@ -14,7 +14,7 @@ DEBS_BENCH = libbenchmark-dev libsdl2-dev libpixman-1-dev
 DEBS = $(DEBS_BUILD) $(DEBS_SOUND) $(DEBS_TESTS) $(DEBS_DESKTOP_TESTS) \
        $(DEBS_SOUND_TESTS) $(DEBS_BENCH)
 
-.PHONY: all deps build test test-asan run bench soak fuzz pictures clean
+.PHONY: all deps build test test-asan test-arm64 run bench soak fuzz pictures clean
 
 all: build
 
@@ -46,6 +46,21 @@ test-asan: deps
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS)
 
+# The compositor and its tests cross-built for arm64 and run under qemu,
+# every ARM vector target included. Only this target adds the arm64
+# architecture to the machine's packages; `deps` stays native.
+BUILD_ARM64 ?= build-arm64
+DEBS_ARM64 = g++-aarch64-linux-gnu qemu-user libhwy-dev:arm64 libgtest-dev:arm64
+test-arm64:
+	@dpkg --print-foreign-architectures | grep -qx arm64 || { \
+	  SUDO=""; [ "$$(id -u)" -eq 0 ] || SUDO=sudo; \
+	  echo "Adding the arm64 architecture"; $$SUDO dpkg --add-architecture arm64; }
+	@$(MAKE) --no-print-directory deps DEBS="$(DEBS_ARM64)"
+	cmake -S arm64 -B $(BUILD_ARM64) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/arm64/toolchain.cmake
+	cmake --build $(BUILD_ARM64) -j $(JOBS)
+	ctest --test-dir $(BUILD_ARM64) --output-on-failure -j $(JOBS)
+
 # A week of the window's life in simulated time (about ten minutes).
 soak: build
 	$(BUILD)/bin/window_soak --days 7
@@ -72,4 +87,4 @@ pictures: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target pictures
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_ARM64)

@@ -1,6 +1,6 @@
-// Two anchors that need no other library: the cost of the original design
+// Anchors that need no other library: the cost of the original design
 // (one double-precision call per pixel) and the memory traffic that bounds
-// any blend pass from below.
+// any blend pass and any blit from below.
 
 #include <benchmark/benchmark.h>
 
@@ -56,5 +56,21 @@ void BM_Anchor_Memcpy3(benchmark::State& state) {
     bench::CountScenePixels(state);
 }
 BENCHMARK(BM_Anchor_Memcpy3);
+
+// One copy of one scene's bytes: the unit of the blit's five bulk
+// transfers, which with one pass make the least the whole blit can cost.
+void BM_Anchor_Memcpy1(benchmark::State& state) {
+    const bench::BlendScene& scene = bench::Scene();
+    std::vector<std::uint32_t> from = scene.source;
+    std::vector<std::uint32_t> to(bench::kScenePixels);
+    benchmark::DoNotOptimize(from.data());
+    benchmark::DoNotOptimize(to.data());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bench::kScenePixels * sizeof(std::uint32_t));
+        benchmark::ClobberMemory();
+    }
+    bench::CountScenePixels(state);
+}
+BENCHMARK(BM_Anchor_Memcpy1);
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Our compositor: the blend pass alone (the path chosen at run time, and each
-// instruction-set path), and the whole blit through the device-context layer.
+// Our compositor: the blend pass alone (the target chosen at run time, and
+// each vector target pinned in turn), and the whole blit through the
+// device-context layer.
 //
 // Each iteration blends the scene's source onto the same destination again,
 // in place: the cost per pixel does not depend on the destination's values,
@@ -7,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,21 +17,20 @@
 #include "compositing/alpha_blend_blit.h"
 #include "compositing/blend_pass.h"
 #include "platform/gdi.h"
+#include "platform/simd_target.h"
 
 namespace {
 
-using compositing::BlendPath;
-
 // Blends the scene row by row, as the blit does between its notifications.
-void RunBlendPass(benchmark::State& state, compositing::BlendRowFn blendRow) {
+void RunBlendPass(benchmark::State& state) {
     const bench::BlendScene& scene = bench::Scene();
     std::vector<std::uint32_t> dst = scene.background;
     const std::uint32_t* src = scene.source.data();
     const auto blendScene = [&] {
         for (int y = 0; y < bench::kSceneHeight; ++y) {
             const std::size_t row = static_cast<std::size_t>(y) * bench::kSceneWidth;
-            blendRow(dst.data() + row, src + row, bench::kSceneWidth, bench::kSceneAlpha,
-                     bench::kMaskColour);
+            compositing::BlendRow(dst.data() + row, src + row, bench::kSceneWidth,
+                                  bench::kSceneAlpha, bench::kMaskColour);
         }
     };
     blendScene();
@@ -39,24 +41,34 @@ void RunBlendPass(benchmark::State& state, compositing::BlendRowFn blendRow) {
 }
 
 void BM_BlendPass(benchmark::State& state) {
-    state.SetLabel(compositing::BlendPathName(compositing::ActiveBlendPath()));
-    RunBlendPass(state, &compositing::BlendRow);
+    state.SetLabel(platform::ActiveSimdTarget().name);
+    RunBlendPass(state);
 }
 BENCHMARK(BM_BlendPass);
 
-template <BlendPath kPath>
+// One benchmark per target of the x86 family, so the table shows what each
+// processor generation gets; a target this processor lacks is reported as
+// skipped.
+template <const char* kTarget>
 void BM_BlendPassOn(benchmark::State& state) {
-    if (!compositing::PathAvailable(kPath)) {
-        const std::string why = std::string(compositing::BlendPathName(kPath)) +
-                                " path not available on this processor or build";
+    std::optional<platform::SimdTarget> target;
+    for (const platform::SimdTarget& t : platform::RunnableSimdTargets())
+        if (std::strcmp(t.name, kTarget) == 0) target = t;
+    if (!target) {
+        const std::string why = std::string(kTarget) + " not available on this processor or build";
         state.SkipWithError(why.c_str());
         return;
     }
-    RunBlendPass(state, compositing::BlendRowFor(kPath));
+    const platform::ScopedSimdTarget pin(*target);
+    RunBlendPass(state);
 }
-BENCHMARK(BM_BlendPassOn<BlendPath::kScalar>)->Name("BM_BlendPass_Scalar");
-BENCHMARK(BM_BlendPassOn<BlendPath::kSse2>)->Name("BM_BlendPass_Sse2");
-BENCHMARK(BM_BlendPassOn<BlendPath::kAvx2>)->Name("BM_BlendPass_Avx2");
+constexpr char kAvx3[] = "AVX3", kAvx2[] = "AVX2", kSse4[] = "SSE4", kSsse3[] = "SSSE3",
+               kScalar[] = "Scalar";
+BENCHMARK(BM_BlendPassOn<kAvx3>)->Name("BM_BlendPass_Avx3");
+BENCHMARK(BM_BlendPassOn<kAvx2>)->Name("BM_BlendPass_Avx2");
+BENCHMARK(BM_BlendPassOn<kSse4>)->Name("BM_BlendPass_Sse4");
+BENCHMARK(BM_BlendPassOn<kSsse3>)->Name("BM_BlendPass_Ssse3");
+BENCHMARK(BM_BlendPassOn<kScalar>)->Name("BM_BlendPass_Scalar");
 
 // A DC on a buffer we own, deleted with it.
 class SurfaceDC {

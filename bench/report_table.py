@@ -17,18 +17,26 @@ MEMCPY = "BM_Anchor_Memcpy3"
 
 # Ours first, then the peers; anything else after them in the order seen.
 ORDER = [
-    "BM_BlendPass", "BM_BlendPass_Scalar", "BM_BlendPass_Sse2", "BM_BlendPass_Avx2",
-    "BM_KivAlphaBlend", "BM_Anchor_LiteralDouble", "BM_Anchor_SDL2", "BM_Anchor_Pixman",
-    "BM_Anchor_QtDrawImage", "BM_Anchor_Memcpy3",
+    "BM_BlendPass", "BM_BlendPass_Avx3", "BM_BlendPass_Avx2", "BM_BlendPass_Sse4",
+    "BM_BlendPass_Ssse3", "BM_BlendPass_Scalar", "BM_KivAlphaBlend", "BM_Anchor_LiteralDouble",
+    "BM_Anchor_SDL2", "BM_Anchor_Pixman", "BM_Anchor_QtDrawImage", "BM_Anchor_Memcpy3",
+    "BM_Anchor_Memcpy1",
 ]
 
-# (benchmark, reference, largest allowed ratio benchmark / reference)
+# The least the whole blit can cost: its five bulk transfers (two copies
+# out, two reads, one write-back), each one scene's copy, plus one pass.
+FLOOR = ("5 x BM_Anchor_Memcpy1 + BM_BlendPass",
+         lambda t: 5 * t["BM_Anchor_Memcpy1"] + t["BM_BlendPass"],
+         ("BM_Anchor_Memcpy1", "BM_BlendPass"))
+
+# (benchmark, reference, largest allowed ratio benchmark / reference); a
+# reference is a benchmark's name or a (label, formula, inputs) triple.
 GOALS = [
-    ("BM_BlendPass", "BM_Anchor_QtDrawImage", 0.8),
+    ("BM_BlendPass", "BM_Anchor_QtDrawImage", 0.6),
     ("BM_BlendPass", "BM_Anchor_SDL2", 0.5),
     ("BM_BlendPass", "BM_Anchor_Pixman", 0.5),
-    ("BM_BlendPass", MEMCPY, 1.2),
-    ("BM_KivAlphaBlend", "BM_BlendPass", 3.0),
+    ("BM_BlendPass", MEMCPY, 1.0),
+    ("BM_KivAlphaBlend", FLOOR, 1.25),
 ]
 
 
@@ -71,14 +79,15 @@ def main(path):
     print("|---|---:|:---:|")
     failed = False
     for name, ref, limit in GOALS:
-        if name not in times or ref not in times:
-            print(f"| {name} <= {limit} x {ref} | missing | - |")
+        label, formula, inputs = ref if isinstance(ref, tuple) else (ref, lambda t, r=ref: t[r], (ref,))
+        if name not in times or any(i not in times for i in inputs):
+            print(f"| {name} <= {limit} x {label} | missing | - |")
             failed = True
             continue
-        ratio = times[name] / times[ref]
+        ratio = times[name] / formula(times)
         ok = ratio <= limit
         failed |= not ok
-        print(f"| {name} <= {limit} x {ref} | {ratio:.3f} | {'yes' if ok else 'NO'} |")
+        print(f"| {name} <= {limit} x ({label}) | {ratio:.3f} | {'yes' if ok else 'NO'} |")
     return 1 if failed else 0
 
 

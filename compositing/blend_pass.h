@@ -16,18 +16,12 @@ constexpr std::uint32_t kNoMaskKey = 0xFFFFFFFFu;
 
 // For each i < count: if (src[i] & 0xFFFFFF) == maskKey, dst[i] is kept
 // whole; otherwise dst[i] = BlendPixel(dst[i], src[i], alpha).
+//
+// One kernel, compiled for every vector target of the processor family
+// (AVX-512, AVX2, SSE4, SSSE3; NEON, SVE, SVE2) and dispatched at run time
+// to the best one the processor has, the scalar loop below them. Tests and
+// benchmarks pin a target with platform::ScopedSimdTarget.
 void BlendRow(PixelWord* dst, const PixelWord* src, std::size_t count, std::uint8_t alpha,
               std::uint32_t maskKey);
-
-// The instruction-set paths behind BlendRow, exposed so that tests and
-// benchmarks can hold each one to BlendPixel.
-enum class BlendPath { kScalar, kSse2, kAvx2 };
-using BlendRowFn = void (*)(PixelWord*, const PixelWord*, std::size_t, std::uint8_t,
-                            std::uint32_t);
-
-bool PathAvailable(BlendPath path);       // compiled in and supported by this CPU
-BlendRowFn BlendRowFor(BlendPath path);   // null when not available
-BlendPath ActiveBlendPath();              // the one BlendRow uses
-const char* BlendPathName(BlendPath path);
 
 }  // namespace compositing

@@ -1,4 +1,4 @@
-#include "compositing/blend_pass_paths.h"
+#include "compositing/blend_pass_scalar.h"
 
 namespace compositing {
 

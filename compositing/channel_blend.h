@@ -1,8 +1,8 @@
 #pragma once
 // The channel blend: one pixel word of a 32-bit DIB (0x00RRGGBB) mixed with
 // another at opacity a. This is the single definition of a pixel's blend;
-// every fast path in blend_pass_*.cpp is held to it, bit for bit, by the
-// tests. See compositing/ROUNDING.md for why the integer forms are exact.
+// every target of the blend pass (blend_pass.cpp) is held to it, bit for
+// bit, by the tests. See compositing/ROUNDING.md for why the integer forms are exact.
 
 #include <cstdint>
 

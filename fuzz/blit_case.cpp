@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "platform/gdi.h"
+
 namespace fuzz {
 namespace {
 
@@ -68,13 +70,6 @@ std::int32_t Size(unsigned mode, std::int32_t raw) {
     return 0;
 }
 
-// The layer's DC handles carry the tag 01 in bits 30..31 and a slot
-// number from 1 up in bits 0..15; with the tag and slot 0 a value is
-// never a DC, whatever is alive. Any other tag is never a DC either.
-std::uint32_t MadeUp(std::uint32_t raw) {
-    return (raw >> 30) == 1 ? raw & 0xFFFF0000u : raw;
-}
-
 // Keeps a call's cost bounded while keeping its outcome class: a count
 // that fits 31 bits but is too large to run becomes the smallest
 // overflowing one along the same long side.
@@ -103,7 +98,7 @@ BlitCase DecodeBlitCase(const std::uint8_t* data, std::size_t size) {
     c.dstKind = static_cast<HandleKind>(in.U8() % 6);
     c.srcKind = static_cast<HandleKind>(in.U8() % 6);
     if (c.dstKind == HandleKind::kShared) c.dstKind = HandleKind::kSurface;
-    c.madeUpHandle = MadeUp(in.U32());
+    c.madeUpHandle = static_cast<std::uint32_t>(gdi::NeverLiveDC(in.U32()));
 
     const std::uint8_t coordinateModes = in.U8();
     c.DstX = Coordinate(coordinateModes & 1, in.I32());

@@ -1,6 +1,7 @@
 #include "platform/gdi.h"
 
 #include "platform/word_buffer.h"
+#include "platform/word_copy.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,6 +34,16 @@ struct Surface {
 
     std::uint32_t* Row(int y) const { return pixels + y * stride; }
 };
+
+// Whether two surfaces share any memory: surface DCs may view one buffer at
+// different offsets, and a bitmap may be selected on both sides of a copy.
+bool Overlap(const Surface& a, const Surface& b) {
+    auto begin = [](const Surface& s) { return reinterpret_cast<std::uintptr_t>(s.pixels); };
+    auto end = [](const Surface& s) {
+        return reinterpret_cast<std::uintptr_t>(s.pixels + (s.height - 1) * s.stride + s.width);
+    };
+    return begin(a) < end(b) && begin(b) < end(a);
+}
 
 struct Bitmap {
     platform::WordBuffer pixels;
@@ -184,13 +195,6 @@ bool Clip(long long& dx, long long& dy, long long& sx, long long& sy, long long&
     return clipAxis(dx, sx, w, dw, sw) && clipAxis(dy, sy, h, dh, sh);
 }
 
-// The one inner loop of every transfer: copy a row, keeping the colour bits
-// in `keep` and setting those in `set`. Written so the compiler vectorises it.
-void CopyRow(std::uint32_t* __restrict to, const std::uint32_t* __restrict from, std::size_t n,
-             std::uint32_t keep, std::uint32_t set) {
-    for (std::size_t x = 0; x < n; ++x) to[x] = (from[x] & keep) | set;
-}
-
 bool HeaderOk(const BITMAPINFO* info) {
     if (!info) return false;
     const BITMAPINFOHEADER& h = info->bmiHeader;
@@ -272,27 +276,35 @@ BOOL BitBlt(HDC dest, int xDest, int yDest, int width, int height, HDC src, int 
     long long dx = xDest, dy = yDest, sx = xSrc, sy = ySrc, w = width, h = height;
     if (!Clip(dx, dy, sx, sy, w, h, ds.width, ds.height, ss.width, ss.height)) return 1;
     if (d->isSurface) d->drawn.Add(dx, dy, w, h);
+    // The source's pending clear first: when both are one bitmap, a copy
+    // over the whole of it must read black, not whatever the memory held.
+    if (Bitmap* b = SelectedBitmap(r, *s)) b->Materialise();
     Bitmap* destBitmap = SelectedBitmap(r, *d);
     if (destBitmap && dx == 0 && dy == 0 && w == ds.width && h == ds.height)
         destBitmap->pendingClear = false;  // about to be overwritten whole
-    if (Bitmap* b = SelectedBitmap(r, *s)) b->Materialise();
     if (destBitmap) destBitmap->Materialise();
 
-    const bool samePixels = ds.pixels == ss.pixels;
-    for (long long i = 0; i < h; ++i) {
-        // Within one surface, copy rows in the order that reads each row
-        // before it is overwritten.
-        const long long y = samePixels && dy > sy ? h - 1 - i : i;
-        std::uint32_t* to = ds.Row(static_cast<int>(dy + y)) + dx;
-        const std::uint32_t* from = ss.Row(static_cast<int>(sy + y)) + sx;
-        if (samePixels) {
-            std::memmove(to, from, static_cast<std::size_t>(w) * 4);
-            if (ds.setBits != 0)
-                for (long long x = 0; x < w; ++x) to[x] |= ds.setBits;
-        } else {
-            CopyRow(to, from, static_cast<std::size_t>(w), 0xFFFFFFFFu, ds.setBits);
+    const auto rowWords = static_cast<std::size_t>(w);
+    if (Overlap(ds, ss)) {
+        // Two views of one memory (one surface, or two DCs on one buffer):
+        // take the source rectangle aside first, so no row is overwritten
+        // before it is read, whatever the offsets and strides.
+        platform::WordBuffer aside;
+        try {
+            aside = platform::WordBuffer(rowWords * static_cast<std::size_t>(h));
+        } catch (const std::bad_alloc&) {
+            return 0;
         }
+        for (long long y = 0; y < h; ++y)
+            std::memcpy(aside.data() + y * w, ss.Row(static_cast<int>(sy + y)) + sx, rowWords * 4);
+        for (long long y = 0; y < h; ++y)
+            platform::CopyWords(ds.Row(static_cast<int>(dy + y)) + dx, aside.data() + y * w, rowWords,
+                                0xFFFFFFFFu, ds.setBits);
+        return 1;
     }
+    for (long long y = 0; y < h; ++y)
+        platform::CopyWords(ds.Row(static_cast<int>(dy + y)) + dx,
+                            ss.Row(static_cast<int>(sy + y)) + sx, rowWords, 0xFFFFFFFFu, ds.setBits);
     return 1;
 }
 
@@ -315,7 +327,7 @@ int GetDIBits(HDC dcHandle, HBITMAP bitmap, UINT start, UINT lines, void* bits, 
         const int row = bottomUp ? bm->height - 1 - line : line;
         const std::uint32_t* from = bm->pixels.data() + static_cast<std::size_t>(row) * bm->width;
         std::uint32_t* to = out + static_cast<std::size_t>(i) * bm->width;
-        CopyRow(to, from, static_cast<std::size_t>(bm->width), 0x00FFFFFFu, 0);
+        platform::CopyWords(to, from, static_cast<std::size_t>(bm->width), 0x00FFFFFFu, 0);
     }
     return n;
 }
@@ -345,7 +357,7 @@ int SetDIBitsToDevice(HDC dcHandle, int xDest, int yDest, DWORD width, DWORD hei
         const long long dibRow = bottomUp ? dibH - 1 - topRow : topRow;
         const std::uint32_t* from = in + dibRow * dibW + sx;
         std::uint32_t* to = ds.Row(static_cast<int>(dy + y)) + dx;
-        CopyRow(to, from, static_cast<std::size_t>(w), 0x00FFFFFFu, ds.setBits);
+        platform::CopyWords(to, from, static_cast<std::size_t>(w), 0x00FFFFFFu, ds.setBits);
     }
     return static_cast<int>(lines);
 }
@@ -399,6 +411,11 @@ bool TakeDrawnRect(HDC dcHandle, int* x, int* y, int* width, int* height) {
     *height = static_cast<int>(dc->drawn.y1 - dc->drawn.y0);
     dc->drawn = {};
     return true;
+}
+
+HDC NeverLiveDC(std::uint32_t seed) {
+    // Slot numbers start at 1, so a DC tag with slot 0 is never a DC.
+    return HDC{(seed >> kKindShift) == kDcKind ? seed & ~kIndexMask : seed};
 }
 
 LiveObjects CountLiveObjects() {

@@ -109,6 +109,12 @@ HDC CreateSurfaceDC(std::uint32_t* pixels, int width, int height, int strideByte
 // repaint only what changed.
 bool TakeDrawnRect(HDC dc, int* x, int* y, int* width, int* height);
 
+// A value that no call ever takes for a live DC, now or later: `seed` when
+// it cannot be a DC handle, otherwise `seed` with its slot part cleared.
+// Lets tests and fuzzers make up dead handles from any bits without
+// knowing the layout. May be kNullDC, which CreateCompatibleDC accepts.
+HDC NeverLiveDC(std::uint32_t seed);
+
 // Objects alive now; tests use it to prove that a call leaks nothing.
 struct LiveObjects {
     int memoryDCs = 0;

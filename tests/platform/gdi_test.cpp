@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "tests/support/surface.h"
@@ -79,6 +81,23 @@ TEST(Gdi, DeadAndMadeUpHandlesFailWithoutEffect) {
     for (auto b : bits) EXPECT_EQ(b, 0xABCDEFu);
 }
 
+// Made-up handles stay dead even when made from the bits of live ones.
+TEST(Gdi, NeverLiveDcIsNeverTakenForALiveOne) {
+    Surface a(2, 2), b(2, 2);
+    MemoryDc m(kNullDC, 2, 2);
+    std::vector<std::uint32_t> seeds = {0xDEADBEEFu, 0x40000001u, 0x80000001u, 0xFFFFFFFFu};
+    for (HDC live : {a.dc(), b.dc(), m.dc}) seeds.push_back(static_cast<std::uint32_t>(live));
+    const auto before = CountLiveObjects();
+    for (std::uint32_t seed : seeds) {
+        SCOPED_TRACE(seed);
+        const HDC dead = NeverLiveDC(seed);
+        ASSERT_NE(dead, kNullDC);
+        EXPECT_EQ(CreateCompatibleDC(dead), kNullDC);
+        EXPECT_FALSE(DeleteDC(dead));
+    }
+    EXPECT_EQ(CountLiveObjects(), before);
+}
+
 // Row 0 of a positive-height DIB is the bottom row; the top byte reads 0
 // and is set again on the way back to an RGB32 surface.
 TEST(Gdi, DibRoundTripIsBottomUpWithTopByteClearedThenSet) {
@@ -114,6 +133,106 @@ TEST(Gdi, HeaderThatIsNot32BitRgbIsRefused) {
     info.bmiHeader.biCompression = 3;
     EXPECT_EQ(GetDIBits(m.dc, m.bm, 0, 2, bits.data(), &info, DIB_RGB_COLORS), 0);
     for (auto b : bits) EXPECT_EQ(b, 9u);
+}
+
+// A bitmap is black from the start, even on memory that a freed bitmap of
+// the same size left white, whatever its first use is.
+struct FirstUse {
+    const char* name;
+    int dx, dy, w, h;  // a copy of the bitmap onto itself; w 0 for none
+};
+constexpr FirstUse kFirstUses[] = {
+    {"read at once", 0, 0, 0, 0},
+    {"whole copy onto itself", 0, 0, 6, 4},
+    {"part copy onto itself", 1, 1, 5, 3},
+};
+
+TEST(Gdi, FreshBitmapIsBlackWhateverItsFirstUse) {
+    Surface white(6, 4, 0xFFFFFFFFu);
+    for (const FirstUse& use : kFirstUses) {
+        SCOPED_TRACE(use.name);
+        {
+            MemoryDc dirty(kNullDC, 6, 4);  // leaves white memory to be reused
+            ASSERT_TRUE(BitBlt(dirty.dc, 0, 0, 6, 4, white.dc(), 0, 0, SRCCOPY));
+        }
+        MemoryDc m(kNullDC, 6, 4);
+        if (use.w != 0) {
+            ASSERT_TRUE(BitBlt(m.dc, use.dx, use.dy, use.w, use.h, m.dc, 0, 0, SRCCOPY));
+        }
+        std::vector<std::uint32_t> bits(24, 0x77777777u);
+        BITMAPINFO info = Header32(6, 4);
+        ASSERT_EQ(GetDIBits(m.dc, m.bm, 0, 4, bits.data(), &info, DIB_RGB_COLORS), 4);
+        EXPECT_EQ(bits, std::vector<std::uint32_t>(24, 0u));
+    }
+}
+
+// What a copy of a w x h rectangle from (sx, sy) to (dx, dy) leaves when
+// both are views of one buffer, `stride` words a row: every pixel as it was
+// read before anything was written.
+std::vector<std::uint32_t> CopiedAsIfAside(std::vector<std::uint32_t> buffer, int stride,
+                                           std::ptrdiff_t srcOffset, std::ptrdiff_t dstOffset,
+                                           int w, int h) {
+    const std::vector<std::uint32_t> before = buffer;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            buffer[dstOffset + y * stride + x] = before[srcOffset + y * stride + x] | 0xFF000000u;
+    return buffer;
+}
+
+std::vector<std::uint32_t> Numbered(std::size_t n) {
+    std::vector<std::uint32_t> v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x010203u);
+    return v;
+}
+
+struct Shift {
+    const char* name;
+    int dx, dy;
+};
+constexpr Shift kShifts[] = {
+    {"right", 1, 0}, {"left", -1, 0}, {"down", 0, 1}, {"up", 0, -1},
+    {"down right", 2, 1}, {"up left", -1, -2},
+};
+
+// A copy within one surface reads every pixel before it overwrites it.
+TEST(Gdi, OverlappingCopyWithinOneSurfaceActsAsIfReadFirst) {
+    for (const Shift& shift : kShifts) {
+        SCOPED_TRACE(shift.name);
+        Surface s(7, 5);
+        const std::vector<std::uint32_t> numbered = Numbered(35);
+        std::copy(numbered.begin(), numbered.end(), s.pixels().begin());  // the DC keeps its buffer
+        // The part of the 7 x 5 surface that both source and destination cover.
+        const int w = 7 - std::abs(shift.dx), h = 5 - std::abs(shift.dy);
+        const int sx = std::max(0, -shift.dx), sy = std::max(0, -shift.dy);
+        const int dx = std::max(0, shift.dx), dy = std::max(0, shift.dy);
+        const auto want = CopiedAsIfAside(s.pixels(), 7, sy * 7 + sx, dy * 7 + dx, w, h);
+        ASSERT_TRUE(BitBlt(s.dc(), shift.dx, shift.dy, 7, 5, s.dc(), 0, 0, SRCCOPY));
+        EXPECT_EQ(s.pixels(), want);
+    }
+}
+
+// Two surface DCs may view one buffer from different starting words; a copy
+// between them is still a copy of what was there before.
+TEST(Gdi, CopyBetweenTwoDcsOnOneBufferActsAsIfReadFirst) {
+    struct Views {
+        const char* name;
+        std::ptrdiff_t src, dst;  // first word of each view
+    };
+    const Views kViews[] = {
+        {"one row down", 0, 8}, {"one row up", 8, 0}, {"one word on", 0, 1},
+        {"one word back", 1, 0}, {"rows and words", 3, 17},
+    };
+    for (const Views& v : kViews) {
+        SCOPED_TRACE(v.name);
+        std::vector<std::uint32_t> buffer = Numbered(8 * 8);
+        const auto want = CopiedAsIfAside(buffer, 8, v.src, v.dst, 6, 5);
+        HDC src = CreateSurfaceDC(buffer.data() + v.src, 6, 5, 32);
+        HDC dst = CreateSurfaceDC(buffer.data() + v.dst, 6, 5, 32);
+        ASSERT_TRUE(BitBlt(dst, 0, 0, 6, 5, src, 0, 0, SRCCOPY));
+        DeleteDC(src);
+        DeleteDC(dst);
+        EXPECT_EQ(buffer, want);
+    }
 }
 
 struct ClipCase {

@@ -1,0 +1,52 @@
+// Compiled once per vector target (Highway includes this file again for
+// each) and dispatched at run time like the blend pass, so the transfers
+// around a blend move words as wide as the blend itself does.
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "platform/word_copy.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/highway.h>
+
+#include <cstring>
+
+#include "platform/word_copy.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace platform {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+void CopyWordsKernel(std::uint32_t* HWY_RESTRICT to, const std::uint32_t* HWY_RESTRICT from,
+                     std::size_t count, std::uint32_t keep, std::uint32_t set) {
+    std::size_t i = 0;
+#if HWY_TARGET != HWY_EMU128 && HWY_TARGET != HWY_SCALAR
+    const hn::ScalableTag<std::uint32_t> d;
+    const std::size_t lanes = hn::Lanes(d);
+    const auto k = hn::Set(d, keep);
+    const auto s = hn::Set(d, set);
+    for (; i + lanes <= count; i += lanes)
+        hn::StoreU(hn::Or(hn::And(hn::LoadU(d, from + i), k), s), d, to + i);
+#endif
+    for (; i < count; ++i) to[i] = (from[i] & keep) | set;
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace platform
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace platform {
+
+HWY_EXPORT(CopyWordsKernel);
+
+void CopyWords(std::uint32_t* to, const std::uint32_t* from, std::size_t count,
+               std::uint32_t keep, std::uint32_t set) {
+    if (keep == 0xFFFFFFFFu && set == 0) {
+        std::memcpy(to, from, count * sizeof(std::uint32_t));
+        return;
+    }
+    HWY_DYNAMIC_DISPATCH(CopyWordsKernel)(to, from, count, keep, set);
+}
+
+}  // namespace platform
+#endif
