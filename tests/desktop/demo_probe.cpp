@@ -7,13 +7,15 @@
 //   tick1, tick4 raise Timer1's or Timer4's event now
 //   fail         the next reading of the clock or the tick count raises
 //                an overflow error
-// Every reading after the error is reported on stdout as "late call".
+// Every reading after the error is reported on stdout as "late call", every
+// event that reaches the window or the canvas as "late event".
 #include <unistd.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include <QEvent>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -58,6 +60,19 @@ struct FailingWorld {
     }
 };
 
+// Reports the events that reach an object once the error has been raised.
+class LateEvents : public QObject {
+public:
+    explicit LateEvents(const FailingWorld& world) : world_(world) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (world_.raised) Say("late event " + std::to_string(event->type()));
+        return false;
+    }
+
+private:
+    const FailingWorld& world_;
+};
+
 void Dump(window::frmDemo& demo, const QString& path) {
     demo.picBlend.PersistentImage().save(path, "PNG");
     const QPoint origin =
@@ -91,6 +106,9 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "frozen")
         for (QTimer* t : demo->findChildren<QTimer*>())
             if (!t->isSingleShot()) t->stop();
+    LateEvents late(world);
+    demo->installEventFilter(&late);
+    demo->picBlend.installEventFilter(&late);
     demo->Start();
 
     QSocketNotifier input(0, QSocketNotifier::Read);

@@ -1,6 +1,8 @@
 // A run-time error on a real display: from the moment it escapes a handler
 // nothing of the window runs again (no timer, no pointer move), one message
 // box shows it, and the program exits with code 3 once the box is closed.
+// The probe reports every clock or tick reading and every event that
+// reaches the window after the error.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,7 +41,7 @@ TEST_F(ErrorOnDisplay, FreezesTheWindowShowsOneBoxAndExitsWithCode3) {
     }
     usleep(1'200'000);  // past the next second tick
     EXPECT_TRUE(probe->Running()) << "ended before the box was closed";
-    EXPECT_EQ(probe->ReadLine(Ms(200)), std::nullopt) << "a handler ran after the error";
+    EXPECT_EQ(probe->ReadLine(Ms(200)), std::nullopt) << "something reached the window after the error";
 
     const std::string log = probe->Log();
     const auto count = [&](const std::string& text) {

@@ -14,6 +14,7 @@
 #include <QImage>
 
 #include "tests/desktop/child_process.h"
+#include "tests/desktop/desktop_fixture.h"
 
 namespace desktop_test {
 namespace {
@@ -57,8 +58,9 @@ TEST_F(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
     const std::regex configure(R"(xdg_toplevel@\d+\.configure\((\d+), (\d+), array)");
     const std::regex geometry(R"(xdg_surface@\d+\.set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\))");
     const std::regex title(R"(xdg_toplevel@\d+\.set_title\("[0-9]+ ms"\))");
+    const std::regex limit(R"(xdg_toplevel@\d+\.set_(min|max)_size\((\d+), (\d+)\))");
     std::smatch m;
-    QSize configured, declared;
+    QSize configured, declared, minimum, maximum;
     bool titled = false;
     auto read = [&] {
         std::istringstream log(demo.Log());
@@ -68,8 +70,11 @@ TEST_F(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
             if (std::regex_search(line, m, geometry) && configured.isValid())
                 declared = QSize(std::stoi(m[1]), std::stoi(m[2]));
             titled |= std::regex_search(line, title);
+            if (std::regex_search(line, m, limit))
+                (m[1] == "min" ? minimum : maximum) = QSize(std::stoi(m[2]), std::stoi(m[3]));
         }
-        return (declared.isValid() && titled) || !demo.Running();
+        return (declared.isValid() && titled && !minimum.isEmpty() && minimum == maximum) ||
+               !demo.Running();
     };
     ASSERT_TRUE(WaitUntil(read, kTimeout)) << demo.Log();
     ASSERT_TRUE(demo.Running()) << demo.Log();
@@ -78,6 +83,9 @@ TEST_F(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
     EXPECT_GT(configured.height(), 900);
     EXPECT_EQ(declared, configured);
     EXPECT_TRUE(titled);
+    // Not resizable: the last limits declared are one size.
+    EXPECT_FALSE(minimum.isEmpty());
+    EXPECT_EQ(minimum, maximum);
 
     // It keeps running: the scene animates and nothing breaks the protocol.
     usleep(2'000'000);
