@@ -8,13 +8,17 @@ JOBS      ?= $(shell nproc)
 DEBS_BUILD = cmake g++ make pkg-config git python3 qt6-base-dev libhwy-dev
 DEBS_SOUND = libsndfile1-dev libasound2-dev
 DEBS_TESTS = libgtest-dev libgmock-dev
-DEBS_DESKTOP_TESTS =
+# The tests that run the programs on real displays: an X server, two window
+# managers, a Wayland compositor with Qt's Wayland plugin, XTest for input,
+# and the desktop-entry checker for the install test.
+DEBS_DESKTOP_TESTS = xvfb openbox metacity weston qt6-wayland libx11-dev libxtst-dev \
+                     desktop-file-utils
 DEBS_SOUND_TESTS = pulseaudio pulseaudio-utils libasound2-plugins
 DEBS_BENCH = libbenchmark-dev libsdl2-dev libpixman-1-dev
 DEBS = $(DEBS_BUILD) $(DEBS_SOUND) $(DEBS_TESTS) $(DEBS_DESKTOP_TESTS) \
        $(DEBS_SOUND_TESTS) $(DEBS_BENCH)
 
-.PHONY: all deps build test test-asan test-arm64 run bench soak fuzz pictures clean
+.PHONY: all deps build test test-asan test-arm64 run install bench soak fuzz pictures clean
 
 all: build
 
@@ -74,6 +78,11 @@ fuzz: deps
 
 run: build
 	$(BUILD)/bin/blenddemo
+
+# The programs, the desktop entry and the icons under PREFIX.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 # Medians of five repetitions, then the table with ratios and speed goals.
 bench: build

@@ -2,36 +2,80 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
-#include <QGuiApplication>
 #include <QMessageBox>
+#include <QSet>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include "runtime/run_time_error.h"
 
 namespace toolkit {
+namespace {
+
+// The windows open when the error escaped, with their native windows. Once
+// it is non-empty the program is ending.
+QSet<const QObject*>& Doomed() {
+    static QSet<const QObject*> doomed;
+    return doomed;
+}
+
+bool IsDoomed(const QObject* receiver) {
+    const QSet<const QObject*>& doomed = Doomed();
+    for (const QObject* o = receiver; o; o = o->parent())
+        if (doomed.contains(o)) return true;
+    return false;
+}
+
+// Stops every timer of the open windows and shuts them off from events, so
+// that no handler runs again while the message box keeps the loop going.
+void FreezeWindows() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (QTimer* timer : top->findChildren<QTimer*>()) timer->stop();
+        Doomed().insert(top);
+        if (const QWindow* native = top->windowHandle()) Doomed().insert(native);
+    }
+}
+
+std::string Describe(const runtime::RunTimeError& e) {
+    return "Run-time error '" + std::to_string(e.number()) + "': " + e.what();
+}
+
+}  // namespace
 
 std::string DescribeError(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const runtime::RunTimeError& e) {
-        return "Run-time error '" + std::to_string(e.number()) + "': " + e.what();
+        return Describe(e);
     } catch (const std::bad_alloc&) {
-        return "Run-time error '7': Out of memory";
+        try {
+            runtime::RaiseOutOfMemory();
+        } catch (const runtime::RunTimeError& e) {
+            return Describe(e);
+        }
     } catch (const std::exception& e) {
         return std::string("Internal error: ") + e.what();
     } catch (...) {
-        return "Internal error: unknown exception";
     }
+    return "Internal error: unknown exception";
 }
 
 void EndWithError(std::exception_ptr error) {
+    // A second error while the box is up ends at once: one message is enough.
+    if (!Doomed().isEmpty()) std::_Exit(kRunTimeErrorExitCode);
     const std::string text = DescribeError(error);
-    std::fprintf(stderr, "blenddemo: %s\n", text.c_str());
+    const QString program = QCoreApplication::applicationName();
+    std::fprintf(stderr, "%s: %s\n", program.toLocal8Bit().constData(), text.c_str());
     std::fflush(stderr);
     // Headless platforms have no one to click the box away.
     const QString platform = QGuiApplication::platformName();
-    if (qApp && platform != "offscreen" && platform != "minimal")
-        QMessageBox::critical(nullptr, QStringLiteral("blenddemo"), QString::fromStdString(text));
+    if (qApp && platform != "offscreen" && platform != "minimal") {
+        FreezeWindows();
+        QMessageBox::critical(nullptr, program, QString::fromStdString(text));
+    }
     // Skip destructors: the error may have left the scene half drawn.
     std::_Exit(kRunTimeErrorExitCode);
 }
@@ -47,6 +91,7 @@ void RunHandler(const std::function<void()>& handler) {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
+    if (!Doomed().isEmpty() && IsDoomed(receiver)) return false;
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

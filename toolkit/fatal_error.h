@@ -1,7 +1,9 @@
 #pragma once
-// Errors that escape an event handler end the program: the message goes to
-// stderr and, on a real display, into a message box; then the process exits
-// with kRunTimeErrorExitCode. Nothing is allowed to unwind through Qt.
+// Errors that escape an event handler end the program. From that moment no
+// timer, pointer or paint event reaches the windows that were open; the
+// message goes to stderr and, on a real display, into one message box; the
+// process exits with kRunTimeErrorExitCode once the box is closed.
+// Nothing is allowed to unwind through Qt.
 
 #include <exception>
 #include <functional>
@@ -23,7 +25,8 @@ std::string DescribeError(std::exception_ptr error);
 void RunHandler(const std::function<void()>& handler);
 
 // A QApplication that turns an exception escaping any event into the same
-// orderly end instead of undefined behaviour inside Qt.
+// orderly end instead of undefined behaviour inside Qt, and that lets no
+// event reach the ending program's windows while its message box is up.
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);

@@ -1,28 +1,67 @@
 #include "toolkit/form.h"
 
-#include <QGuiApplication>
+#include <QEvent>
 #include <QScreen>
-#include <QTimer>
+#include <QWindowStateChangeEvent>
 
 namespace toolkit {
+namespace {
+
+// How often the form asks again when the manager drops its maximised state.
+constexpr int kMaxReasks = 3;
+
+}  // namespace
 
 Form::Form() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    answerWait_.setSingleShot(true);
+    QObject::connect(&answerWait_, &QTimer::timeout, this, [this] { FillAvailableArea(); });
+}
+
+void Form::SetRestoredPlacement(const QRect& placement) {
+    restored_ = placement;
+    move(placement.topLeft());  // a top-level's position is its frame's
+    resize(placement.size());
 }
 
 void Form::ShowMaximized() {
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
+    waiting_ = true;
     showMaximized();
-    // Fix the size once the window manager (if any) has had its say.
-    QTimer::singleShot(0, this, [this] {
-        if (QScreen* screen = this->screen()) {
-            const QRect avail = screen->availableGeometry();
-            if (!isMaximized() && frameGeometry().size() != avail.size()) setGeometry(avail);
-        }
-        setFixedSize(size());
-    });
+    answerWait_.start(kManagerAnswerMs);
+}
+
+void Form::FillAvailableArea() {
+    if (QScreen* s = screen()) setGeometry(s->availableGeometry());
+    Settle();
+}
+
+void Form::Settle() {
+    waiting_ = false;
+    answerWait_.stop();
+    settled_ = true;
+    setFixedSize(size());
+}
+
+bool Form::event(QEvent* e) {
+    const bool handled = QWidget::event(e);
+    if (!e->spontaneous()) return handled;
+    // The manager's answer is the configure that carries the maximised size:
+    // the state flag alone says nothing, as Qt sets it when asking.
+    if (e->type() == QEvent::Resize && waiting_ && size() != restored_.size()) Settle();
+    // Some managers (openbox) will not keep a window maximised whose size
+    // hints forbid resizing, and drop the state as soon as the size is
+    // fixed. Ask again, holding only the minimum size: the form stays
+    // maximised and cannot shrink.
+    if (e->type() == QEvent::WindowStateChange && settled_ && !isMaximized() &&
+        !isMinimized() && reasks_ < kMaxReasks) {
+        ++reasks_;
+        const QSize maximised = minimumSize();
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setMinimumSize(maximised);
+        showMaximized();
+    }
+    return handled;
 }
 
 }  // namespace toolkit

@@ -48,7 +48,7 @@ frmDemo::frmDemo(toolkit::Services services)
       Timer3(&WatchCase, kBackgroundScheduleMs), Timer4(&WatchCase, kModelStepMs),
       markers(CreateMarkers(picBlend)),
       services_(std::move(services)) {
-    setGeometry(kRestoredPlacement);
+    SetRestoredPlacement(kRestoredPlacement);
     SetIcon(toolkit::LoadIcon(QString(assets::kIcon)));
     picBlend.move(0, 0);
     for (toolkit::PictureBox* hidden : {&picSwan, &NewModel, &WatchCase, &Back1, &Back2, &Back3,

@@ -1,0 +1,76 @@
+#pragma once
+// A private X server (Xvfb on a free display number), optionally with a
+// real window manager, and the reads a test makes through it: window
+// properties, where windows lie, screenshots, and pointer and key input
+// synthesised with XTest.
+
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <QImage>
+#include <QRect>
+
+#include "tests/desktop/child_process.h"
+
+typedef struct _XDisplay Display;
+
+namespace desktop_test {
+
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+
+enum class Manager { kNone, kOpenbox, kMetacity };
+const char* ManagerName(Manager manager);
+
+using XWindow = unsigned long;
+
+struct SizeHints {
+    std::optional<QSize> min, max;
+};
+
+class XSession {
+public:
+    // Starts Xvfb (1280 x 1024, 24 bits) and the manager, and waits until
+    // the manager has taken the screen. Started() is false, with Error()
+    // saying why, when that failed.
+    explicit XSession(Manager manager);
+    ~XSession();
+
+    bool Started() const { return display_ != nullptr; }
+    const std::string& Error() const { return error_; }
+    std::string DisplayName() const { return ":" + std::to_string(number_); }
+    const std::string& Folder() const { return dir_.Path(); }
+
+    // Environment for a Qt program on this display.
+    std::vector<std::pair<std::string, std::optional<std::string>>> QtEnvironment() const;
+
+    // A viewable window whose title matches `title`, or nothing.
+    std::optional<XWindow> FindWindow(const std::regex& title);
+
+    std::string Title(XWindow w);
+    std::vector<std::string> States(XWindow w);      // _NET_WM_STATE, by name
+    QRect ClientRect(XWindow w);                     // on the root window
+    QMargins FrameExtents(XWindow w);                // zero with no manager
+    QRect FrameRect(XWindow w) { return ClientRect(w).marginsAdded(FrameExtents(w)); }
+    QRect WorkArea();                                // the whole screen with no manager
+    SizeHints NormalHints(XWindow w);
+    std::vector<QImage> Icons(XWindow w);            // _NET_WM_ICON, ARGB32
+
+    QImage Screenshot(const QRect& area);            // Format_RGB32
+    void MovePointer(int x, int y);
+    void PressKey(const char* keysymName);
+
+private:
+    unsigned long Intern(const char* name);
+
+    TempDir dir_;
+    std::unique_ptr<ChildProcess> server_, manager_;
+    Display* display_ = nullptr;
+    int number_ = -1;
+    std::string error_;
+};
+
+}  // namespace desktop_test
