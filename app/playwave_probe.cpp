@@ -97,12 +97,12 @@ std::string EncodingName(int format) {
     return fallback;
 }
 
-// The wave format tags libsndfile knows how to decode: PCM, MS ADPCM, IEEE
-// float, A-law, mu-law, IMA ADPCM, G.723, GSM 6.10, NMS ADPCM, G.721,
-// G.723, MPEG, MPEG layer III, extensible.
+// The wave format tags libsndfile decodes: PCM, MS ADPCM, IEEE float,
+// A-law, mu-law, IMA ADPCM, GSM 6.10, NMS ADPCM, G.721, MPEG, MPEG layer
+// III, extensible. Not G.723 (0x0014), which it reads only in AU files.
 bool DecodableTag(int tag) {
-    constexpr int kTags[] = {0x0001, 0x0002, 0x0003, 0x0006, 0x0007, 0x0011, 0x0014,
-                             0x0031, 0x0038, 0x0040, 0x0042, 0x0050, 0x0055, 0xFFFE};
+    constexpr int kTags[] = {0x0001, 0x0002, 0x0003, 0x0006, 0x0007, 0x0011, 0x0031,
+                             0x0038, 0x0040, 0x0050, 0x0055, 0xFFFE};
     for (const int known : kTags)
         if (tag == known) return true;
     return false;

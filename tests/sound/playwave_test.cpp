@@ -131,6 +131,10 @@ TEST_F(Playwave, NamesTheFileAndTheCause) {
     odd[20] = 0x34;  // the fmt chunk's format tag: 0x1234, no known encoding
     odd[21] = 0x12;
     sound_test::WriteBytes(dir_ / "odd.wav", odd);
+    std::vector<unsigned char> g723 = sound_test::ReadBytes(dir_ / "tone.wav");
+    g723[20] = 0x14;  // G.723 ADPCM, which libsndfile reads only in AU files
+    g723[21] = 0x00;
+    sound_test::WriteBytes(dir_ / "g723.wav", g723);
 
     struct Case {
         const char* file;
@@ -146,6 +150,7 @@ TEST_F(Playwave, NamesTheFileAndTheCause) {
         {"cut.wav", "cut short: the file ends before its sound data does"},
         {"header-cut.wav", "cut short: the file ends before its sound data does"},
         {"odd.wav", "its encoding (wave format tag 0x1234) cannot be decoded"},
+        {"g723.wav", "its encoding (wave format tag 0x0014) cannot be decoded"},
     };
     std::vector<std::string> args{"tone.wav"};
     std::string expected;
