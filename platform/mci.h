@@ -96,7 +96,7 @@ struct MCI_GENERIC_PARMS {
 //   refuses that format, and then to one that holds them exactly where it
 //   takes one. Codes: MCIERR_HARDWARE (no output device, the device took
 //   no sample format, or it failed while playing), MCIERR_FILE_READ
-//   (decoding failed or ended before the frames the header announced).
+//   (decoding failed, or the file was cut after the open).
 // MCI_CLOSE (param: MCI_GENERIC_PARMS or null): releases the device; its
 //   identifier becomes free.
 // For every command: MCIERR_UNSUPPORTED_FUNCTION for a flag other than the

@@ -21,7 +21,8 @@ public:
     // the output receives exactly the file's frames. Returns 0,
     // MCIERR_HARDWARE (no output took any format, or it failed) or
     // MCIERR_FILE_READ (the file could not be started again, or decoding
-    // failed or ended early). Plays from two threads take turns.
+    // failed, or the file was cut since the open). Plays from two threads
+    // take turns.
     MCIERROR Play();
 
 private:

@@ -158,11 +158,11 @@ std::unique_ptr<WaveFile> WaveFile::Open(const char* path, MCIERROR& error) {
 
     error = MMSYSERR_NOERROR;
     const WaveFormat format{info.samplerate, info.channels, OwnSampleFormat(info.format)};
-    return std::unique_ptr<WaveFile>(new WaveFile(std::move(handles), format, info.frames));
+    return std::unique_ptr<WaveFile>(new WaveFile(std::move(handles), format));
 }
 
-WaveFile::WaveFile(std::unique_ptr<Handles> handles, WaveFormat format, std::int64_t frames)
-    : handles_(std::move(handles)), format_(format), frames_(frames) {}
+WaveFile::WaveFile(std::unique_ptr<Handles> handles, WaveFormat format)
+    : handles_(std::move(handles)), format_(format) {}
 
 WaveFile::~WaveFile() = default;
 
@@ -176,7 +176,6 @@ bool WaveFile::Restart() {
     h.sndfile.reset(sf_open_fd(h.fd.get(), SFM_READ, &info, SF_FALSE));
     if (!h.sndfile || !SameSound(info, h.info)) return false;
     h.atStart = true;
-    framesRead_ = 0;  // frames_ stays as first announced: a file cut since then is damaged
     return true;
 }
 
@@ -222,16 +221,15 @@ std::size_t WaveFile::Read(void* out, SampleFormat as, std::size_t maxFrames) {
             break;
         }
     }
-    if (got <= 0) return 0;
-    framesRead_ += got;
-    return static_cast<std::size_t>(got);
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
 bool WaveFile::Failed() const {
     const Handles& h = *handles_;
-    if (!h.sndfile || sf_error(h.sndfile.get()) != SF_ERR_NO_ERROR || framesRead_ < frames_) return true;
-    // Block decoders (GSM 6.10, the ADPCMs) fill a block cut short and go
-    // on, so a file cut after the open shows only in its size.
+    if (!h.sndfile || sf_error(h.sndfile.get()) != SF_ERR_NO_ERROR) return true;
+    // libsndfile reads a file cut after the open to its new end without
+    // complaint (block decoders even fill the last block), so the cut
+    // shows only in the file's size.
     struct stat st {};
     return ::fstat(h.fd.get(), &st) != 0 || static_cast<std::uint64_t>(st.st_size) < h.dataEnd;
 }

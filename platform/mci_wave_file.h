@@ -2,7 +2,6 @@
 // A wave file opened for decoding: the file side of a waveaudio device.
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -45,19 +44,16 @@ public:
     std::size_t Read(void* out, SampleFormat as, std::size_t maxFrames);
 
     // True when decoding has failed: libsndfile reported an error, or the
-    // data ended before the number of frames the header announced (the
-    // file was cut after it was opened, or a block could not be decoded).
-    // Meaningful once Read has returned fewer frames than asked.
+    // file no longer holds all of the data it had at the open (it was cut
+    // since). Meaningful once Read has returned fewer frames than asked.
     bool Failed() const;
 
 private:
     struct Handles;
-    explicit WaveFile(std::unique_ptr<Handles> handles, WaveFormat format, std::int64_t frames);
+    explicit WaveFile(std::unique_ptr<Handles> handles, WaveFormat format);
 
     std::unique_ptr<Handles> handles_;
     WaveFormat format_;
-    std::int64_t frames_;       // as the header announced
-    std::int64_t framesRead_ = 0;
     std::vector<std::int32_t> scratch_;  // for formats libsndfile does not read into directly
 };
 
