@@ -1,12 +1,16 @@
-// A long life of the demo window in simulated time: all four timers at
-// their intervals, pointer moves in between (off the canvas too), and a
-// tick counter that passes its change of sign and its wrap. After every
-// event: no failure, no GDI object left over, the sprite near the canvas;
-// resident memory must stay flat.
+// A long life of the demo window in simulated time: all four timers fired
+// through their own signals at their intervals, pointer moves in between
+// (off the canvas too), and a tick counter that passes its change of sign
+// and its wrap. After every event: no failure, no GDI object left over,
+// the caption, the sprite near the canvas, exactly the markers of the
+// simulated time lit and sitting on the case's dots; after every second
+// tick the opacity of the pulse and its number of sprite composites. The
+// heap in use must stay flat after a warm-up.
 //
 //   window_soak [--minutes N | --hours N | --days N]   (default 10 minutes)
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,20 +21,13 @@
 #include <QApplication>
 
 #include "platform/gdi.h"
+#include "tests/soak/heap_in_use.h"
 #include "tests/support/headless_qt.h"
 #include "toolkit/fatal_error.h"
 #include "window/demo_window.h"
+#include "window/marker_layout.h"
 
 namespace {
-
-long ResidentKiB() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return resident * 4;
-}
 
 [[noreturn]] void Fail(const std::string& what, std::int64_t atMs) {
     std::fprintf(stderr, "window_soak: FAILED at simulated %.3f s: %s\n", atMs / 1000.0,
@@ -47,6 +44,55 @@ std::int64_t ParseDuration(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--days")) ms = static_cast<std::int64_t>(n * 86400e3);
     }
     return ms;
+}
+
+// The pulse from the start values (128, LastAlpha 0), tick n from 1 on:
+// the value at the end of the tick and the sprite composites it raised.
+struct Pulse {
+    int value, changes;
+};
+Pulse ExpectedPulse(std::int64_t n) {
+    if (n <= 8) return {static_cast<int>(128 + 15 * n), 1};
+    if (n == 9) return {255, 1};
+    if (n == 10) return {255, 0};  // 255 written over 255
+    if (n <= 26) return {static_cast<int>(255 - 15 * (n - 10)), 1};
+    const int k = static_cast<int>((n - 27) % 34);  // then a 34-tick cycle
+    if (k == 0) return {15, 2};                     // through 0 back to 15
+    if (k <= 16) return {15 + 15 * k, 1};
+    if (k == 17) return {255, 0};
+    return {255 - 15 * (k - 17), 1};
+}
+
+// Half the watch case's size: the case is centred on (CaseX, CaseY).
+constexpr float kCaseHalfW = 184, kCaseHalfH = 225;
+
+// Exactly one marker lit per ring, the one of `t`, and it sits on its dot
+// of the case (the dots lie under the markers' layout centres when the
+// case is drawn at the canvas origin).
+std::string CheckMarkers(const window::MarkerRings& rings, const window::SceneState& s,
+                         const toolkit::LocalTime& t) {
+    const float caseLeft = s.CaseX - kCaseHalfW, caseTop = s.CaseY - kCaseHalfH;
+    auto ring = [&](const auto& shapes, int lit, window::MarkerSpec (*spec)(int),
+                    const char* name) -> std::string {
+        for (int i = 0; i < static_cast<int>(shapes.size()); ++i) {
+            const toolkit::Shape& m = *shapes[static_cast<std::size_t>(i)];
+            if (m.Visible() != (i == lit))
+                return std::string(name) + "(" + std::to_string(i) + ") is " +
+                       (m.Visible() ? "lit" : "dark");
+        }
+        const toolkit::Shape& m = *shapes[static_cast<std::size_t>(lit)];
+        const window::MarkerCentre dot = window::CentrePixels(spec(lit));
+        const float dx = m.Left() + m.Width() / 2 - (caseLeft + dot.x);
+        const float dy = m.Top() + m.Height() / 2 - (caseTop + dot.y);
+        if (std::abs(dx) > 0.5f || std::abs(dy) > 0.5f)
+            return std::string(name) + "(" + std::to_string(lit) + ") is off its dot by " +
+                   std::to_string(dx) + "," + std::to_string(dy);
+        return {};
+    };
+    std::string e = ring(rings.H, t.hour % 12, window::HourMarker, "H");
+    if (e.empty()) e = ring(rings.M, t.minute, window::MinuteMarker, "M");
+    if (e.empty()) e = ring(rings.S, t.second, window::SecondMarker, "S");
+    return e;
 }
 
 }  // namespace
@@ -66,12 +112,13 @@ int main(int argc, char** argv) {
         return now < half ? 0x7FFFFFFFu - 90000u
                           : 0xFFFFFFFFu - 90000u - static_cast<std::uint32_t>(half);
     };
-    toolkit::Services services;
-    services.now = [&] {
+    auto localTime = [&] {
         const std::int64_t s = now / 1000 + (23 * 3600 + 40 * 60);
         return toolkit::LocalTime{static_cast<int>(s / 3600 % 24), static_cast<int>(s / 60 % 60),
                                   static_cast<int>(s % 60)};
     };
+    toolkit::Services services;
+    services.now = localTime;
     services.tickCount = [&] {
         tickExtra += 1;
         return static_cast<std::int32_t>(tickBase() + static_cast<std::uint32_t>(now) + tickExtra);
@@ -84,26 +131,17 @@ int main(int argc, char** argv) {
     const gdi::LiveObjects idle = gdi::CountLiveObjects();
     std::mt19937 rng(2026);
 
-    long composites = 0, baselineKiB = 0, peakKiB = 0;
+    long composites = 0;
+    int changesThisTick = 0;
     // Each opacity change blends the sprite once more.
     auto blendOnChange = demo.HScroll2.Change;
     demo.HScroll2.Change = [&] {
         ++composites;
+        ++changesThisTick;
         blendOnChange();
     };
-    const std::int64_t warmUp = std::min<std::int64_t>(duration / 10, 5 * 60 * 1000);
-    for (now = 100; now <= duration; now += 100) {
-        if (now % 1000 == 0) { demo.Timer1_Timer(); ++composites; }
-        if (now % 10000 == 0) demo.Timer2_Timer();
-        if (now % 20000 == 0) demo.Timer3_Timer();
-        if (now % 200 == 0) { demo.Timer4_Timer(); ++composites; }
-        if (now % 700 == 300) {
-            // Mostly over the canvas, sometimes beyond its edges.
-            const float x = static_cast<float>(static_cast<int>(rng() % 1400) - 200);
-            const float y = static_cast<float>(static_cast<int>(rng() % 1100) - 200);
-            demo.picBlend_MouseMove(0, 0, x, y);
-            ++composites;
-        }
+
+    auto checkAfterEvent = [&] {
         if (gdi::CountLiveObjects() != idle) Fail("GDI objects left over after a composite", now);
         // A composite costs one simulated millisecond per tick reading.
         const QString caption = demo.Caption();
@@ -116,20 +154,72 @@ int main(int argc, char** argv) {
             Fail("sprite at " + std::to_string(s.ModelX) + "," + std::to_string(s.ModelY) +
                      " is beyond its limits",
                  now);
+        // Hour and minute markers first light at the first second tick.
+        if (now >= 1000) {
+            const std::string wrong = CheckMarkers(demo.markers, s, localTime());
+            if (!wrong.empty()) Fail(wrong, now);
+        }
+    };
+
+    // The heap is sampled once a simulated minute; the level at the end of
+    // the warm-up (Qt's caches filled, every picture shown) is the baseline.
+    const std::int64_t warmUp = std::min<std::int64_t>(duration / 10, 5 * 60 * 1000);
+    long long baselineHeap = -1, lastHeap = 0, peakHeap = 0;
+    long compositesAtBaseline = 0;
+    std::int64_t ticks = 0;
+    for (now = 100; now <= duration; now += 100) {
+        if (now % 1000 == 0) {
+            changesThisTick = 0;
+            demo.Timer1.Fire();
+            ++composites;
+            ++ticks;
+            const Pulse want = ExpectedPulse(ticks);
+            if (demo.HScroll2.Value() != want.value || changesThisTick != want.changes)
+                Fail("second tick " + std::to_string(ticks) + ": opacity " +
+                         std::to_string(demo.HScroll2.Value()) + " after " +
+                         std::to_string(changesThisTick) + " sprite composite(s), expected " +
+                         std::to_string(want.value) + " after " + std::to_string(want.changes),
+                     now);
+            checkAfterEvent();
+        }
+        if (now % 10000 == 0) { demo.Timer2.Fire(); checkAfterEvent(); }
+        if (now % 20000 == 0) { demo.Timer3.Fire(); checkAfterEvent(); }
+        if (now % 200 == 0) { demo.Timer4.Fire(); ++composites; checkAfterEvent(); }
+        if (now % 700 == 300) {
+            // Mostly over the canvas, sometimes beyond its edges.
+            const float x = static_cast<float>(static_cast<int>(rng() % 1400) - 200);
+            const float y = static_cast<float>(static_cast<int>(rng() % 1100) - 200);
+            demo.picBlend.MouseMove(0, 0, x, y);
+            ++composites;
+            checkAfterEvent();
+        }
         if (now % 60000 == 0) {
-            QApplication::processEvents();  // deliver the repaints the clears asked for
-            const long kib = ResidentKiB();
-            // The baseline is the level reached by the end of the warm-up
-            // (or the first sample, for short runs).
-            if (now <= warmUp || baselineKiB == 0) baselineKiB = std::max(baselineKiB, kib);
-            peakKiB = std::max(peakKiB, kib);
+            // Deliver the repaints the clears asked for, but not the real
+            // timers' ticks: here time is simulated.
+            QCoreApplication::sendPostedEvents();
+            lastHeap = soak::HeapInUse();
+            if (now >= warmUp && baselineHeap < 0) {
+                baselineHeap = lastHeap;
+                compositesAtBaseline = composites;
+            }
+            peakHeap = std::max(peakHeap, lastHeap);
         }
     }
-    const long growth = peakKiB - baselineKiB;
+    const long measured = composites - compositesAtBaseline;
+    const long long growth = baselineHeap < 0 ? 0 : lastHeap - baselineHeap;
     std::printf("window_soak: %.1f simulated hours, %ld composites, caption \"%s\", "
-                "resident %ld KiB after warm-up, peak %ld KiB (+%ld)\n",
-                duration / 3600e3, composites, demo.Caption().toUtf8().constData(), baselineKiB,
-                peakKiB, growth);
-    if (duration > warmUp && growth > 4096) Fail("resident memory grew by " + std::to_string(growth) + " KiB", now);
+                "heap in use %lld bytes after warm-up, %lld at the end (%+lld over %ld "
+                "composites), peak %lld\n",
+                duration / 3600e3, composites, demo.Caption().toUtf8().constData(), baselineHeap,
+                lastHeap, growth, measured, peakHeap);
+    // The window is never shown, so nothing but the composites allocates:
+    // the heap comes back to the byte. In the ten-minute run a leak of one
+    // allocation per case composite (about 1,300 after the warm-up) exceeds
+    // this slack; one of 100 bytes per composite grows the heap by 0.5 MB.
+    constexpr long long kSlackBytes = 16 * 1024;
+    if (growth > kSlackBytes)
+        Fail("heap in use grew by " + std::to_string(growth) + " bytes over " +
+                 std::to_string(measured) + " composites",
+             now);
     return 0;
 }
