@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <cctype>
 #include <random>
 #include <string>
@@ -24,6 +25,8 @@ struct RowKernel {
     std::string name;
     std::function<void(PixelWord*, const PixelWord*, std::size_t, std::uint8_t, std::uint32_t)> run;
 };
+
+void PrintTo(const RowKernel& k, std::ostream* os) { *os << k.name; }
 
 std::vector<RowKernel> EveryKernel() {
     std::vector<RowKernel> out;
