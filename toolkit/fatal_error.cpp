@@ -22,6 +22,27 @@ QSet<const QObject*>& Doomed() {
     return doomed;
 }
 
+// The events that run the window's code: timer ticks, queued calls, input.
+// Painting and the window system's own events still pass, so the frozen
+// window stays drawn behind the box.
+bool RunsWindowCode(QEvent::Type type) {
+    switch (type) {
+        case QEvent::Timer: case QEvent::MetaCall: case QEvent::Close:
+        case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: case QEvent::MouseMove: case QEvent::Wheel:
+        case QEvent::Enter: case QEvent::Leave: case QEvent::HoverEnter:
+        case QEvent::HoverLeave: case QEvent::HoverMove: case QEvent::KeyPress:
+        case QEvent::KeyRelease: case QEvent::ShortcutOverride: case QEvent::Shortcut:
+        case QEvent::ContextMenu: case QEvent::TouchBegin: case QEvent::TouchUpdate:
+        case QEvent::TouchEnd: case QEvent::TouchCancel: case QEvent::TabletPress:
+        case QEvent::TabletMove: case QEvent::TabletRelease: case QEvent::DragEnter:
+        case QEvent::DragMove: case QEvent::DragLeave: case QEvent::Drop:
+            return true;
+        default:
+            return type >= QEvent::User;
+    }
+}
+
 bool IsDoomed(const QObject* receiver) {
     const QSet<const QObject*>& doomed = Doomed();
     for (const QObject* o = receiver; o; o = o->parent())
@@ -29,8 +50,9 @@ bool IsDoomed(const QObject* receiver) {
     return false;
 }
 
-// Stops every timer of the open windows and shuts them off from events, so
-// that no handler runs again while the message box keeps the loop going.
+// Stops every timer of the open windows and shuts them off from the events
+// that run their code, so that no handler runs again while the message box
+// keeps the loop going.
 void FreezeWindows() {
     for (QWidget* top : QApplication::topLevelWidgets()) {
         for (QTimer* timer : top->findChildren<QTimer*>()) timer->stop();
@@ -91,7 +113,7 @@ void RunHandler(const std::function<void()>& handler) {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
-    if (!Doomed().isEmpty() && IsDoomed(receiver)) return false;
+    if (!Doomed().isEmpty() && RunsWindowCode(event->type()) && IsDoomed(receiver)) return false;
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

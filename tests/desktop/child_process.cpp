@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,8 +42,13 @@ ChildProcess::ChildProcess(const Options& options) : logFile_(options.logFile) {
     argv.push_back(nullptr);
     const int log = open(options.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
 
+    const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+        // Ends with the test even when the test is killed before it can
+        // clean up (a crash, a timeout), so no X server outlives it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
         dup2(inPipe[0], 0);
         dup2(outPipe[1], 1);
         if (log >= 0) dup2(log, 2);

@@ -8,7 +8,8 @@
 //   fail         the next reading of the clock or the tick count raises
 //                an overflow error
 // Every reading after the error is reported on stdout as "late call", every
-// event that reaches the window or the canvas as "late event".
+// timer, queued call or input event that reaches the window or the canvas
+// as "late event".
 #include <unistd.h>
 
 #include <cstdio>
@@ -65,8 +66,17 @@ class LateEvents : public QObject {
 public:
     explicit LateEvents(const FailingWorld& world) : world_(world) {}
     bool eventFilter(QObject*, QEvent* event) override {
-        if (world_.raised) Say("late event " + std::to_string(event->type()));
-        return false;
+        switch (event->type()) {
+            case QEvent::Paint: case QEvent::UpdateRequest: case QEvent::Expose:
+            case QEvent::WindowBlocked: case QEvent::WindowUnblocked:
+            case QEvent::WindowActivate: case QEvent::WindowDeactivate:
+            case QEvent::ActivationChange: case QEvent::FocusOut:
+            case QEvent::PlatformSurface:
+                return false;  // drawing and window-system bookkeeping
+            default:
+                if (world_.raised) Say("late event " + std::to_string(event->type()));
+                return false;
+        }
     }
 
 private:
