@@ -20,7 +20,10 @@ namespace hn = hwy::HWY_NAMESPACE;
 void CopyWordRowsKernel(std::uint32_t* to, std::ptrdiff_t toStride, const std::uint32_t* from,
                         std::ptrdiff_t fromStride, std::size_t rows, std::size_t count,
                         std::uint32_t keep, std::uint32_t set) {
-    for (std::size_t y = 0; y < rows; ++y, to += toStride, from += fromStride) {
+    for (std::size_t y = 0; y < rows; ++y) {
+        // Formed per row: stepping past the last row could leave the buffer.
+        std::uint32_t* t = to + static_cast<std::ptrdiff_t>(y) * toStride;
+        const std::uint32_t* f = from + static_cast<std::ptrdiff_t>(y) * fromStride;
         std::size_t i = 0;
 #if HWY_TARGET != HWY_EMU128 && HWY_TARGET != HWY_SCALAR
         const hn::ScalableTag<std::uint32_t> d;
@@ -28,9 +31,9 @@ void CopyWordRowsKernel(std::uint32_t* to, std::ptrdiff_t toStride, const std::u
         const auto k = hn::Set(d, keep);
         const auto s = hn::Set(d, set);
         for (; i + lanes <= count; i += lanes)
-            hn::StoreU(hn::Or(hn::And(hn::LoadU(d, from + i), k), s), d, to + i);
+            hn::StoreU(hn::Or(hn::And(hn::LoadU(d, f + i), k), s), d, t + i);
 #endif
-        for (; i < count; ++i) to[i] = (from[i] & keep) | set;
+        for (; i < count; ++i) t[i] = (f[i] & keep) | set;
     }
 }
 
@@ -47,8 +50,9 @@ void CopyWordRows(std::uint32_t* to, std::ptrdiff_t toStride, const std::uint32_
                   std::ptrdiff_t fromStride, std::size_t rows, std::size_t count,
                   std::uint32_t keep, std::uint32_t set) {
     if (keep == 0xFFFFFFFFu && set == 0) {
-        for (std::size_t y = 0; y < rows; ++y, to += toStride, from += fromStride)
-            std::memcpy(to, from, count * sizeof(std::uint32_t));
+        for (std::size_t y = 0; y < rows; ++y)
+            std::memcpy(to + static_cast<std::ptrdiff_t>(y) * toStride,
+                        from + static_cast<std::ptrdiff_t>(y) * fromStride, count * sizeof(std::uint32_t));
         return;
     }
     HWY_DYNAMIC_DISPATCH(CopyWordRowsKernel)(to, toStride, from, fromStride, rows, count, keep, set);
