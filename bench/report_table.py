@@ -8,6 +8,9 @@ otherwise the single result. Times are wall-clock microseconds per
 iteration (one 368 x 450 scene for the compositing benchmarks);
 each is also given as a multiple of BM_Anchor_Memcpy3, and the speed goals
 are checked with the same numbers; the exit status is 1 when one is missed.
+The processor time of each is shown beside it: on a machine shared with
+other work the wall clock also counts the time spent waiting for a core,
+and the goals are given by processor time as well, for comparison.
 """
 
 import json
@@ -42,7 +45,7 @@ GOALS = [
 
 def times_us(report):
     """Median (or only) real time per benchmark, in microseconds."""
-    plain, medians, labels, rates = {}, {}, {}, {}
+    plain, medians, labels, rates, cpu = {}, {}, {}, {}, {}
     for b in report["benchmarks"]:
         if b.get("error_occurred"):
             continue
@@ -53,41 +56,44 @@ def times_us(report):
         if b.get("run_type") == "aggregate":
             if b.get("aggregate_name") == "median":
                 medians[name] = b["real_time"] * scale
+                cpu[name] = b["cpu_time"] * scale
                 rates[name] = b.get("items_per_second")
         else:
             plain.setdefault(name, b["real_time"] * scale)
+            cpu.setdefault(name, b["cpu_time"] * scale)
             rates.setdefault(name, b.get("items_per_second"))
-    return {**plain, **medians}, labels, rates, bool(medians)
+    return {**plain, **medians}, labels, rates, cpu, bool(medians)
 
 
 def main(path):
     with open(path) as f:
         report = json.load(f)
-    times, labels, rates, are_medians = times_us(report)
+    times, labels, rates, cpu, are_medians = times_us(report)
     base = times.get(MEMCPY)
     print(f"{'Median' if are_medians else 'Single-run'} times of {report['context'].get('date', '')}, "
           f"{report['context'].get('num_cpus', '?')} CPUs at {report['context'].get('mhz_per_cpu', '?')} MHz\n")
-    print("| benchmark | µs per iteration | Mpixel/s | x Memcpy3 |")
-    print("|---|---:|---:|---:|")
+    print("| benchmark | µs per iteration | processor µs | Mpixel/s | x Memcpy3 |")
+    print("|---|---:|---:|---:|---:|")
     rank = {name: i for i, name in enumerate(ORDER)}
     for name, t in sorted(times.items(), key=lambda item: rank.get(item[0], len(ORDER))):
         label = f" ({labels[name]})" if name in labels else ""
         ratio = f"{t / base:.2f}" if base else "-"
         rate = f"{rates[name] / 1e6:.0f}" if rates.get(name) else "-"
-        print(f"| {name}{label} | {t:.1f} | {rate} | {ratio} |")
-    print("\n| goal | measured | met |")
-    print("|---|---:|:---:|")
+        print(f"| {name}{label} | {t:.1f} | {cpu[name]:.1f} | {rate} | {ratio} |")
+    print("\n| goal | measured | met | by processor time |")
+    print("|---|---:|:---:|---:|")
     failed = False
     for name, ref, limit in GOALS:
         label, formula, inputs = ref if isinstance(ref, tuple) else (ref, lambda t, r=ref: t[r], (ref,))
         if name not in times or any(i not in times for i in inputs):
-            print(f"| {name} <= {limit} x {label} | missing | - |")
+            print(f"| {name} <= {limit} x {label} | missing | - | - |")
             failed = True
             continue
         ratio = times[name] / formula(times)
         ok = ratio <= limit
         failed |= not ok
-        print(f"| {name} <= {limit} x ({label}) | {ratio:.3f} | {'yes' if ok else 'NO'} |")
+        by_cpu = cpu[name] / formula(cpu)
+        print(f"| {name} <= {limit} x ({label}) | {ratio:.3f} | {'yes' if ok else 'NO'} | {by_cpu:.3f} |")
     return 1 if failed else 0
 
 

@@ -24,13 +24,15 @@ std::uint32_t Pack(Kind kind, std::uint32_t gen, std::uint32_t index) {
     return (kind << kKindShift) | ((gen & kGenMask) << kGenShift) | ((index + 1) & kIndexMask);
 }
 
-// A plain view of 32-bit pixels, top row first.
+// A plain view of 32-bit pixels: `pixels` is the top row, the next row is
+// `stride` words on (negative for memory kept bottom row first).
 struct Surface {
     std::uint32_t* pixels = nullptr;
     int width = 0;
     int height = 0;
-    std::ptrdiff_t stride = 0;  // in words
-    std::uint32_t setBits = 0;  // ORed into every word written (0xFF000000 for RGB32)
+    std::ptrdiff_t stride = 0;       // in words
+    std::uint32_t keepBits = ~0u;    // of every word copied in
+    std::uint32_t setBits = 0;       // ORed into every word written (0xFF000000 for RGB32)
 
     std::uint32_t* Row(int y) const { return pixels + y * stride; }
 };
@@ -38,9 +40,11 @@ struct Surface {
 // Whether two surfaces share any memory: surface DCs may view one buffer at
 // different offsets, and a bitmap may be selected on both sides of a copy.
 bool Overlap(const Surface& a, const Surface& b) {
-    auto begin = [](const Surface& s) { return reinterpret_cast<std::uintptr_t>(s.pixels); };
+    auto begin = [](const Surface& s) {
+        return reinterpret_cast<std::uintptr_t>(std::min(s.Row(0), s.Row(s.height - 1)));
+    };
     auto end = [](const Surface& s) {
-        return reinterpret_cast<std::uintptr_t>(s.pixels + (s.height - 1) * s.stride + s.width);
+        return reinterpret_cast<std::uintptr_t>(std::max(s.Row(0), s.Row(s.height - 1)) + s.width);
     };
     return begin(a) < end(b) && begin(b) < end(a);
 }
@@ -61,7 +65,14 @@ struct Bitmap {
         pendingClear = false;
     }
 
-    Surface View() { return {pixels.data(), width, height, width, 0}; }
+    // Rows are kept bottom row first and bits 24..31 clear, the layout a
+    // bottom-up 32-bit DIB asks for: reading the whole bitmap is one plain
+    // copy instead of a row-by-row one that clears bits on the way.
+    std::uint32_t* BottomRow() { return pixels.data(); }
+    Surface View() {
+        return {BottomRow() + static_cast<std::ptrdiff_t>(height - 1) * width, width, height,
+                -static_cast<std::ptrdiff_t>(width), 0x00FFFFFFu, 0};
+    }
 };
 
 // A rectangle as half-open bounds; empty when x0 >= x1.
@@ -285,6 +296,7 @@ BOOL BitBlt(HDC dest, int xDest, int yDest, int width, int height, HDC src, int 
     if (destBitmap) destBitmap->Materialise();
 
     const auto rowWords = static_cast<std::size_t>(w);
+    const auto rows = static_cast<std::size_t>(h);
     if (Overlap(ds, ss)) {
         // Two views of one memory (one surface, or two DCs on one buffer):
         // take the source rectangle aside first, so no row is overwritten
@@ -295,16 +307,15 @@ BOOL BitBlt(HDC dest, int xDest, int yDest, int width, int height, HDC src, int 
         } catch (const std::bad_alloc&) {
             return 0;
         }
-        for (long long y = 0; y < h; ++y)
-            std::memcpy(aside.data() + y * w, ss.Row(static_cast<int>(sy + y)) + sx, rowWords * 4);
-        for (long long y = 0; y < h; ++y)
-            platform::CopyWords(ds.Row(static_cast<int>(dy + y)) + dx, aside.data() + y * w, rowWords,
-                                0xFFFFFFFFu, ds.setBits);
+        platform::CopyWordRows(aside.data(), w, ss.Row(static_cast<int>(sy)) + sx, ss.stride,
+                               rows, rowWords, ~0u, 0);
+        platform::CopyWordRows(ds.Row(static_cast<int>(dy)) + dx, ds.stride, aside.data(), w, rows,
+                               rowWords, ds.keepBits, ds.setBits);
         return 1;
     }
-    for (long long y = 0; y < h; ++y)
-        platform::CopyWords(ds.Row(static_cast<int>(dy + y)) + dx,
-                            ss.Row(static_cast<int>(sy + y)) + sx, rowWords, 0xFFFFFFFFu, ds.setBits);
+    platform::CopyWordRows(ds.Row(static_cast<int>(dy)) + dx, ds.stride,
+                           ss.Row(static_cast<int>(sy)) + sx, ss.stride, rows, rowWords, ds.keepBits,
+                           ds.setBits);
     return 1;
 }
 
@@ -321,14 +332,16 @@ int GetDIBits(HDC dcHandle, HBITMAP bitmap, UINT start, UINT lines, void* bits, 
     bm->Materialise();
     const int n = static_cast<int>(std::min<UINT>(lines, bm->height - start));
     auto* out = static_cast<std::uint32_t*>(bits);
-    for (int i = 0; i < n; ++i) {
-        // Scan line (start + i), counted from the bottom or from the top.
-        const int line = static_cast<int>(start) + i;
-        const int row = bottomUp ? bm->height - 1 - line : line;
-        const std::uint32_t* from = bm->pixels.data() + static_cast<std::size_t>(row) * bm->width;
-        std::uint32_t* to = out + static_cast<std::size_t>(i) * bm->width;
-        platform::CopyWords(to, from, static_cast<std::size_t>(bm->width), 0x00FFFFFFu, 0);
+    const auto w = static_cast<std::size_t>(bm->width);
+    const auto rows = static_cast<std::size_t>(n);
+    if (bottomUp) {  // the bitmap's own order: one block
+        platform::CopyWordRows(out, 0, bm->BottomRow() + start * w, 0, 1, rows * w, ~0u, 0);
+        return n;
     }
+    // Scan line (start + i) counted from the top is row height - 1 - start - i from the bottom.
+    const std::size_t firstFromBottom = static_cast<std::size_t>(bm->height - 1) - start;
+    platform::CopyWordRows(out, bm->width, bm->BottomRow() + firstFromBottom * w, -bm->width, rows,
+                           w, ~0u, 0);
     return n;
 }
 
@@ -351,14 +364,12 @@ int SetDIBitsToDevice(HDC dcHandle, int xDest, int yDest, DWORD width, DWORD hei
     if (!Clip(dx, dy, sx, sy, w, h, ds.width, ds.height, dibW, dibH)) return static_cast<int>(lines);
     if (dc->isSurface) dc->drawn.Add(dx, dy, w, h);
     if (Bitmap* b = SelectedBitmap(r, *dc)) b->Materialise();
+    // The DIB's row that the top row sy lands in, and which way the rows run.
     const auto* in = static_cast<const std::uint32_t*>(bits);
-    for (long long y = 0; y < h; ++y) {
-        const long long topRow = sy + y;
-        const long long dibRow = bottomUp ? dibH - 1 - topRow : topRow;
-        const std::uint32_t* from = in + dibRow * dibW + sx;
-        std::uint32_t* to = ds.Row(static_cast<int>(dy + y)) + dx;
-        platform::CopyWords(to, from, static_cast<std::size_t>(w), 0x00FFFFFFu, ds.setBits);
-    }
+    const long long firstRow = bottomUp ? dibH - 1 - sy : sy;
+    platform::CopyWordRows(ds.Row(static_cast<int>(dy)) + dx, ds.stride, in + firstRow * dibW + sx,
+                           bottomUp ? -dibW : dibW, static_cast<std::size_t>(h),
+                           static_cast<std::size_t>(w), 0x00FFFFFFu, ds.setBits);
     return static_cast<int>(lines);
 }
 
@@ -393,7 +404,7 @@ HDC CreateSurfaceDC(std::uint32_t* pixels, int width, int height, int strideByte
     std::lock_guard lock(r.mutex);
     Dc dc;
     dc.isSurface = true;
-    dc.surface = {pixels, width, height, strideBytes / 4, 0xFF000000u};
+    dc.surface = {pixels, width, height, strideBytes / 4, ~0u, 0xFF000000u};
     const std::uint32_t h = r.dcs.Add(kDcKind, dc);
     if (h) ++r.created;
     return HDC{h};

@@ -115,6 +115,15 @@ TEST(Gdi, DibRoundTripIsBottomUpWithTopByteClearedThenSet) {
     ASSERT_EQ(GetDIBits(m.dc, m.bm, 0, 3, bits.data(), &topDown, DIB_RGB_COLORS), 3);
     EXPECT_EQ(bits, (std::vector<std::uint32_t>{0x00, 0x01, 0x10, 0x11, 0x20, 0x21}));
 
+    // Part of the scan lines, from the start row given, counted either way;
+    // lines past the last are not read.
+    std::vector<std::uint32_t> part(6, 0x77777777u);
+    ASSERT_EQ(GetDIBits(m.dc, m.bm, 1, 5, part.data(), &info, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(part, (std::vector<std::uint32_t>{0x10, 0x11, 0x00, 0x01, 0x77777777u, 0x77777777u}));
+    ASSERT_EQ(GetDIBits(m.dc, m.bm, 2, 1, part.data(), &topDown, DIB_RGB_COLORS), 1);
+    EXPECT_EQ(part[0], 0x20u);
+    EXPECT_EQ(part[1], 0x21u);
+
     Surface out(2, 3, 0);
     std::vector<std::uint32_t> up = {0x20, 0x21, 0x10, 0x11, 0x00, 0x01};
     ASSERT_EQ(SetDIBitsToDevice(out.dc(), 0, 0, 2, 3, 0, 0, 0, 3, up.data(), &info, DIB_RGB_COLORS), 3);
