@@ -1,6 +1,5 @@
 #include "window/clock_markers.h"
 
-#include "toolkit/picture_box.h"
 #include "toolkit/twips.h"
 
 namespace window {
