@@ -1,6 +1,5 @@
 #include "window/clock_markers.h"
 
-#include "toolkit/picture_box.h"
 #include "toolkit/twips.h"
 
 namespace window {
@@ -28,7 +27,7 @@ void Advance(std::array<std::unique_ptr<toolkit::Shape>, N>& ring, int current) 
     ring[current == 0 ? N - 1 : static_cast<std::size_t>(current - 1)]->SetVisible(false);
 }
 
-// The seconds and minutes ring share their indexes.
+// The second and minute rings share their indexes.
 static_assert(kSecondMarkerCount == kMinuteMarkerCount);
 
 // S(i) then M(i) for every i, then the hours.

@@ -128,6 +128,14 @@ int main(int argc, char** argv) {
 
     window::frmDemo demo(services);
     demo.Form_Load();
+    // The sprite's store takes the size of each photograph it is given, and
+    // keeps the largest buffer. Give it every photograph once (ModelC is
+    // the largest), ending with the start-up one, so that the heap's level
+    // after the warm-up does not depend on which minutes the run covers.
+    for (const std::int16_t minute : {35, 45, 15, 25}) {  // C, D, A, B
+        demo.MutableState().CurMinute = minute;
+        demo.Timer2.Fire();
+    }
     const gdi::LiveObjects idle = gdi::CountLiveObjects();
     std::mt19937 rng(2026);
 
@@ -162,7 +170,7 @@ int main(int argc, char** argv) {
     };
 
     // The heap is sampled once a simulated minute; the level at the end of
-    // the warm-up (Qt's caches filled, every picture shown) is the baseline.
+    // the warm-up is the baseline.
     const std::int64_t warmUp = std::min<std::int64_t>(duration / 10, 5 * 60 * 1000);
     long long baselineHeap = -1, lastHeap = 0, peakHeap = 0;
     long compositesAtBaseline = 0;

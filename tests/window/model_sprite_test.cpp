@@ -211,4 +211,16 @@ TEST_F(WindowTest, ScheduleTimersAssignTheirStoreEveryMinuteAndNothingOnABoundar
     EXPECT_EQ(backgrounds, kBackgrounds);
 }
 
+// Assigning the background that is already shown is still an assignment:
+// the canvas is reset to it at once, wiping the sprite's trail.
+TEST_F(WindowTest, BackgroundAssignedAgainResetsTheCanvasAtOnce) {
+    w().Form_Load();
+    w().MutableState().CurMinute = 7;
+    w().Timer3.Fire();
+    w().Timer4.Fire();  // a copy of the sprite
+    ASSERT_NE(Canvas(), w().Back3.GetPicture());
+    w().Timer3.Fire();
+    EXPECT_EQ(Canvas(), w().Back3.GetPicture());
+}
+
 }  // namespace
