@@ -65,7 +65,7 @@ test-arm64:
 	cmake --build $(BUILD_ARM64) -j $(JOBS)
 	ctest --test-dir $(BUILD_ARM64) --output-on-failure -j $(JOBS)
 
-# A week of the window's life in simulated time (about ten minutes).
+# A week of the window's life in simulated time (roughly a quarter of an hour).
 soak: build
 	$(BUILD)/bin/window_soak --days 7
 

@@ -108,7 +108,7 @@ TEST_F(WindowTest, SpriteCopyIsOnTheScreenWhenItsHandlerReturns) {
                          sprite.width(), sprite.height())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(screen, Canvas().copy(sprite));
+    EXPECT_IMAGE_EQ(screen, Canvas().copy(sprite));
 }
 
 TEST_F(WindowTest, SpriteBlendsCentredAtItsPlaceAndAnOddWidthExtendsRight) {
@@ -220,7 +220,7 @@ TEST_F(WindowTest, BackgroundAssignedAgainResetsTheCanvasAtOnce) {
     w().Timer4.Fire();  // a copy of the sprite
     ASSERT_NE(Canvas(), w().Back3.GetPicture());
     w().Timer3.Fire();
-    EXPECT_EQ(Canvas(), w().Back3.GetPicture());
+    EXPECT_IMAGE_EQ(Canvas(), w().Back3.GetPicture());
 }
 
 }  // namespace
