@@ -1,6 +1,7 @@
 #include "toolkit/form.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWindowStateChangeEvent>
 
@@ -40,6 +41,11 @@ void Form::Settle() {
     waiting_ = false;
     answerWait_.stop();
     settled_ = true;
+    // A Wayland compositor owns a maximised surface's size and may configure
+    // it again at any time (weston does once its panel is placed). A fixed
+    // size would make Qt answer with the old one, and the compositor ends
+    // the connection for that. There the maximised state alone holds it.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
     setFixedSize(size());
 }
 

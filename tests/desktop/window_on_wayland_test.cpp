@@ -73,8 +73,7 @@ TEST_F(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
             if (std::regex_search(line, m, limit))
                 (m[1] == "min" ? minimum : maximum) = QSize(std::stoi(m[2]), std::stoi(m[3]));
         }
-        return (declared.isValid() && titled && !minimum.isEmpty() && minimum == maximum) ||
-               !demo.Running();
+        return (declared.isValid() && titled) || !demo.Running();
     };
     ASSERT_TRUE(WaitUntil(read, kTimeout)) << demo.Log();
     ASSERT_TRUE(demo.Running()) << demo.Log();
@@ -83,14 +82,17 @@ TEST_F(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
     EXPECT_GT(configured.height(), 900);
     EXPECT_EQ(declared, configured);
     EXPECT_TRUE(titled);
-    // Not resizable: the last limits declared are one size.
-    EXPECT_FALSE(minimum.isEmpty());
-    EXPECT_EQ(minimum, maximum);
 
     // It keeps running: the scene animates and nothing breaks the protocol.
+    // weston may configure the size again once its panel is placed; the
+    // program must follow, so no size limit may pin the first one.
     usleep(2'000'000);
     ASSERT_TRUE(demo.Running()) << demo.Log();
     EXPECT_EQ(demo.Log().find("rotocol error"), std::string::npos);
+    read();
+    EXPECT_EQ(declared, configured) << demo.Log();
+    EXPECT_FALSE(!minimum.isEmpty() && minimum == maximum)
+        << "a fixed size would refuse the compositor's next configure";
 
     // The screen shows the first background photograph over most of the
     // canvas (the case and the sprite cover the rest).
