@@ -8,8 +8,10 @@
 namespace toolkit {
 namespace {
 
-// How often the form asks again when the manager drops its maximised state.
+// How often the form asks again when an X manager drops its maximised state.
 constexpr int kMaxReasks = 3;
+
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 }  // namespace
 
@@ -45,7 +47,7 @@ void Form::Settle() {
     // it again at any time (weston does once its panel is placed). A fixed
     // size would make Qt answer with the old one, and the compositor ends
     // the connection for that. There the maximised state alone holds it.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+    if (OnWayland()) return;
     setFixedSize(size());
 }
 
@@ -58,9 +60,11 @@ bool Form::event(QEvent* e) {
     // Some managers (openbox) will not keep a window maximised whose size
     // hints forbid resizing, and drop the state as soon as the size is
     // fixed. Ask again, holding only the minimum size: the form stays
-    // maximised and cannot shrink.
+    // maximised and cannot shrink. On Wayland, where the size is not fixed,
+    // a restore from Qt's own title bar is answered the same way, every
+    // time: a compositor does not resize a maximised surface.
     if (e->type() == QEvent::WindowStateChange && settled_ && !isMaximized() &&
-        !isMinimized() && reasks_ < kMaxReasks) {
+        !isMinimized() && (reasks_ < kMaxReasks || OnWayland())) {
         ++reasks_;
         const QSize maximised = minimumSize();
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
