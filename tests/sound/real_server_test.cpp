@@ -25,6 +25,11 @@ using sound_test::kSinkRate;
 using sound_test::WaveSpec;
 using Clock = std::chrono::steady_clock;
 
+// The null sink renders up to a block ahead of its clock, so a drain may end
+// a few milliseconds before the last sample's time (1997 ms was seen for a
+// 2-s sound). A play without the final drain ends far earlier.
+constexpr auto kSinkLead = 50ms;
+
 class RealSoundServer : public testing::Test {
 protected:
     // A 16-bit sound in the sink's own format, so that it arrives unchanged.
@@ -69,7 +74,7 @@ TEST_F(RealSoundServer, PlaySoundReturnsOnlyAfterTheWholeSoundHasPlayed) {
     std::printf("a 2-s sound kept PlaySound busy for %lld ms\n", static_cast<long long>(took.count()));
     RecordProperty("busy_ms", std::to_string(took.count()));
 
-    EXPECT_GE(took, 2000ms) << "returned before the sound could have been played";
+    EXPECT_GE(took, 2000ms - kSinkLead) << "returned before the sound could have been played";
     EXPECT_LT(took, 12000ms);  // the server adds a second or two; a loaded machine more
     const std::size_t end = ExpectWholeSoundAt(recorded, sound_test::FindSound(recorded, 0), sound);
     EXPECT_EQ(sound_test::FindSound(recorded, end), recorded.size()) << "something played after the sound";
@@ -85,7 +90,7 @@ TEST_F(RealSoundServer, SoundShorterThanTheBufferPlaysWhole) {
 
     const Clock::time_point start = Clock::now();
     ASSERT_EQ(player.PlaySound(), kVbTrue) << server_.Log();
-    EXPECT_GE(Clock::now() - start, 150ms);
+    EXPECT_GE(Clock::now() - start, 150ms - kSinkLead);
     const std::vector<short> recorded = recording.Stop();
     ExpectWholeSoundAt(recorded, sound_test::FindSound(recorded, 0), sound);
 }
@@ -100,8 +105,7 @@ TEST_F(RealSoundServer, SameObjectPlaysTheSoundAgain) {
     ASSERT_EQ(player.PlaySound(), kVbTrue) << server_.Log();
     const Clock::time_point start = Clock::now();
     ASSERT_EQ(player.PlaySound(), kVbTrue);
-    // Less a little: the sink renders up to its latency ahead of the clock.
-    EXPECT_GE(Clock::now() - start, 450ms);
+    EXPECT_GE(Clock::now() - start, 500ms - kSinkLead);
     const std::vector<short> recorded = recording.Stop();
 
     const std::size_t first = ExpectWholeSoundAt(recorded, sound_test::FindSound(recorded, 0), sound);
@@ -121,7 +125,7 @@ TEST_F(RealSoundServer, FormatTheServerRefusesPlaysConverted) {
 
     const Clock::time_point start = Clock::now();
     ASSERT_EQ(player.PlaySound(), kVbTrue) << server_.Log();
-    EXPECT_GE(Clock::now() - start, 500ms);
+    EXPECT_GE(Clock::now() - start, 500ms - kSinkLead);
     const std::vector<short> recorded = recording.Stop();
     const std::size_t at = sound_test::FindSound(recorded, 0);
     std::size_t last = at;
