@@ -72,7 +72,7 @@ constexpr float kCaseHalfW = 184, kCaseHalfH = 225;
 std::string CheckMarkers(const window::MarkerRings& rings, const window::SceneState& s,
                          const toolkit::LocalTime& t) {
     const float caseLeft = s.CaseX - kCaseHalfW, caseTop = s.CaseY - kCaseHalfH;
-    auto ring = [&](const auto& shapes, int lit, window::MarkerSpec (*spec)(int),
+    auto ring = [&](const auto& shapes, int lit, window::MarkerSpec (*layoutOf)(int),
                     const char* name) -> std::string {
         for (int i = 0; i < static_cast<int>(shapes.size()); ++i) {
             const toolkit::Shape& m = *shapes[static_cast<std::size_t>(i)];
@@ -81,7 +81,7 @@ std::string CheckMarkers(const window::MarkerRings& rings, const window::SceneSt
                        (m.Visible() ? "lit" : "dark");
         }
         const toolkit::Shape& m = *shapes[static_cast<std::size_t>(lit)];
-        const window::MarkerCentre dot = window::CentrePixels(spec(lit));
+        const window::MarkerCentre dot = window::CentrePixels(layoutOf(lit));
         const float dx = m.Left() + m.Width() / 2 - (caseLeft + dot.x);
         const float dy = m.Top() + m.Height() / 2 - (caseTop + dot.y);
         if (std::abs(dx) > 0.5f || std::abs(dy) > 0.5f)
