@@ -73,4 +73,31 @@ void BM_Anchor_Memcpy1(benchmark::State& state) {
 }
 BENCHMARK(BM_Anchor_Memcpy1);
 
+// The blit's five transfers as plain copies between as many distinct
+// buffers as the blit keeps live (two surfaces, two work bitmaps, two
+// arrays): what the transfers cost with no bit changed and no row
+// reversed, once the working set no longer fits the cache that one
+// repeated copy stays in.
+void BM_Anchor_BlitTransfers(benchmark::State& state) {
+    const bench::BlendScene& scene = bench::Scene();
+    std::vector<std::uint32_t> dst = scene.background;
+    std::vector<std::uint32_t> src = scene.source;
+    std::vector<std::uint32_t> dstWork(bench::kScenePixels), srcWork(bench::kScenePixels);
+    std::vector<std::uint32_t> dstArray(bench::kScenePixels), srcArray(bench::kScenePixels);
+    constexpr std::size_t kBytes = bench::kScenePixels * sizeof(std::uint32_t);
+    const auto copy = [](std::vector<std::uint32_t>& to, const std::vector<std::uint32_t>& from) {
+        std::memcpy(to.data(), from.data(), kBytes);
+        benchmark::ClobberMemory();
+    };
+    for (auto _ : state) {
+        copy(dstWork, dst);
+        copy(srcWork, src);
+        copy(dstArray, dstWork);
+        copy(srcArray, srcWork);
+        copy(dst, dstArray);
+    }
+    bench::CountScenePixels(state);
+}
+BENCHMARK(BM_Anchor_BlitTransfers);
+
 }  // namespace

@@ -23,7 +23,7 @@ ORDER = [
     "BM_BlendPass", "BM_BlendPass_Avx3", "BM_BlendPass_Avx2", "BM_BlendPass_Sse4",
     "BM_BlendPass_Ssse3", "BM_BlendPass_Scalar", "BM_KivAlphaBlend", "BM_Anchor_LiteralDouble",
     "BM_Anchor_SDL2", "BM_Anchor_Pixman", "BM_Anchor_QtDrawImage", "BM_Anchor_Memcpy3",
-    "BM_Anchor_Memcpy1",
+    "BM_Anchor_Memcpy1", "BM_Anchor_BlitTransfers",
 ]
 
 # The least the whole blit can cost: its five bulk transfers (two copies
@@ -31,6 +31,17 @@ ORDER = [
 FLOOR = ("5 x BM_Anchor_Memcpy1 + BM_BlendPass",
          lambda t: 5 * t["BM_Anchor_Memcpy1"] + t["BM_BlendPass"],
          ("BM_Anchor_Memcpy1", "BM_BlendPass"))
+
+# Not goals: where the blit's time goes. The same five transfers as plain
+# copies over the blit's six live buffers cost more than five copies of
+# one buffer that stays in cache; the rest is the blit's own.
+INFO = [
+    ("BM_Anchor_BlitTransfers", ("5 x BM_Anchor_Memcpy1", lambda t: 5 * t["BM_Anchor_Memcpy1"],
+                                 ("BM_Anchor_Memcpy1",))),
+    ("BM_KivAlphaBlend", ("BM_Anchor_BlitTransfers + BM_BlendPass",
+                          lambda t: t["BM_Anchor_BlitTransfers"] + t["BM_BlendPass"],
+                          ("BM_Anchor_BlitTransfers", "BM_BlendPass"))),
+]
 
 # (benchmark, reference, largest allowed ratio benchmark / reference); a
 # reference is a benchmark's name or a (label, formula, inputs) triple.
@@ -94,6 +105,12 @@ def main(path):
         failed |= not ok
         by_cpu = cpu[name] / formula(cpu)
         print(f"| {name} <= {limit} x ({label}) | {ratio:.3f} | {'yes' if ok else 'NO'} | {by_cpu:.3f} |")
+    print("\n| ratio (not a goal) | measured | by processor time |")
+    print("|---|---:|---:|")
+    for name, (label, formula, inputs) in INFO:
+        if name in times and all(i in times for i in inputs):
+            print(f"| {name} / ({label}) | {times[name] / formula(times):.3f} | "
+                  f"{cpu[name] / formula(cpu):.3f} |")
     return 1 if failed else 0
 
 
