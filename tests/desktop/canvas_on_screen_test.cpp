@@ -40,7 +40,7 @@ protected:
     }
 
     Snapshot Dump() {
-        const std::string path = session->Folder() + "/canvas.png";
+        const std::string path = (session->Folder() / "canvas.png").string();
         probe->Send("dump " + path);
         Snapshot s;
         for (const std::string& line : probe->ReadUntil("end", kStartTimeout)) {

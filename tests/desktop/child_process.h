@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace desktop_test {
 
 using Ms = std::chrono::milliseconds;
@@ -65,17 +67,6 @@ bool WaitUntil(F done, Ms timeout) {
     }
 }
 
-// A fresh private folder (mode 0700) under $TMPDIR, removed with the object.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using test_support::TempDir;
 
 }  // namespace desktop_test

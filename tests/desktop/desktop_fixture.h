@@ -35,7 +35,7 @@ protected:
 
     std::unique_ptr<ChildProcess> Launch(std::vector<std::string> argv) {
         return std::make_unique<ChildProcess>(ChildProcess::Options{
-            std::move(argv), session->QtEnvironment(), session->Folder() + "/program.log", {}, -1});
+            std::move(argv), session->QtEnvironment(), (session->Folder() / "program.log").string(), {}, -1});
     }
 
     // The program's main window once its size is fixed: the form has had

@@ -29,18 +29,21 @@ protected:
             {"weston", "--backend=headless-backend.so", "--use-pixman", "--debug", "--no-config",
              "--width=1280", "--height=1024", "--socket=" + socket},
             Environment(),
-            dir.Path() + "/weston.log",
-            dir.Path(),
+            (dir / "weston.log").string(),
+            dir.path().string(),
             -1});
-        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(dir.Path() + "/" + socket) ||
+        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(dir / socket) ||
                                            !weston->Running(); },
                               kTimeout));
         ASSERT_TRUE(weston->Running()) << weston->Log();
     }
 
     std::vector<std::pair<std::string, std::optional<std::string>>> Environment() const {
-        return {{"XDG_RUNTIME_DIR", dir.Path()}, {"HOME", dir.Path()}, {"WAYLAND_DISPLAY", socket},
-                {"DISPLAY", std::nullopt},       {"QT_QPA_PLATFORM", "wayland"}};
+        return {{"XDG_RUNTIME_DIR", dir.path().string()},
+                {"HOME", dir.path().string()},
+                {"WAYLAND_DISPLAY", socket},
+                {"DISPLAY", std::nullopt},
+                {"QT_QPA_PLATFORM", "wayland"}};
     }
 
     TempDir dir;
@@ -51,7 +54,8 @@ protected:
 TEST_F(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
     auto env = Environment();
     env.push_back({"WAYLAND_DEBUG", "client"});
-    ChildProcess demo({{BLENDDEMO_PROGRAM}, env, dir.Path() + "/demo.log", dir.Path(), -1});
+    ChildProcess demo(
+        {{BLENDDEMO_PROGRAM}, env, (dir / "demo.log").string(), dir.path().string(), -1});
 
     // The compositor's configure carries the maximised size; the program
     // must then declare exactly that geometry.
@@ -96,11 +100,11 @@ TEST_F(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
 
     // The screen shows the first background photograph over most of the
     // canvas (the case and the sprite cover the rest).
-    ChildProcess shooter({{"weston-screenshooter"}, Environment(), dir.Path() + "/shooter.log",
-                          dir.Path(), -1});
+    ChildProcess shooter({{"weston-screenshooter"}, Environment(), (dir / "shooter.log").string(),
+                          dir.path().string(), -1});
     ASSERT_EQ(shooter.WaitExit(kTimeout), 0) << shooter.Log();
     QImage shot;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         if (entry.path().filename().string().rfind("wayland-screenshot", 0) == 0)
             shot.load(QString::fromStdString(entry.path().string()));
     ASSERT_FALSE(shot.isNull());

@@ -68,7 +68,7 @@ XSession::XSession(Manager manager) {
     server_ = std::make_unique<ChildProcess>(ChildProcess::Options{
         {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
         {},
-        dir_.Path() + "/xvfb.log",
+        (dir_ / "xvfb.log").string(),
         {},
         fds[1]});
     close(fds[1]);
@@ -98,7 +98,7 @@ XSession::XSession(Manager manager) {
         std::vector<std::string> argv = {ManagerName(manager)};
         if (manager == Manager::kMetacity) argv.push_back("--replace");
         manager_ = std::make_unique<ChildProcess>(ChildProcess::Options{
-            argv, QtEnvironment(), dir_.Path() + "/manager.log", dir_.Path(), -1});
+            argv, QtEnvironment(), (dir_ / "manager.log").string(), dir_.path().string(), -1});
         // A manager owns WM_S0 and announces itself on the root window.
         const ::Atom wmS0 = XInternAtom(display, "WM_S0", False);
         const ::Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
@@ -127,10 +127,10 @@ std::vector<std::pair<std::string, std::optional<std::string>>> XSession::QtEnvi
     return {{"DISPLAY", DisplayName()},
             {"QT_QPA_PLATFORM", "xcb"},
             {"WAYLAND_DISPLAY", std::nullopt},
-            {"XDG_RUNTIME_DIR", dir_.Path()},
-            {"HOME", dir_.Path()},
-            {"XDG_CONFIG_HOME", dir_.Path() + "/config"},
-            {"XDG_CACHE_HOME", dir_.Path() + "/cache"}};
+            {"XDG_RUNTIME_DIR", dir_.path().string()},
+            {"HOME", dir_.path().string()},
+            {"XDG_CONFIG_HOME", (dir_ / "config").string()},
+            {"XDG_CACHE_HOME", (dir_ / "cache").string()}};
 }
 
 unsigned long XSession::Intern(const char* name) { return XInternAtom(display_, name, False); }

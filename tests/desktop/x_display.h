@@ -42,7 +42,7 @@ public:
     bool Started() const { return display_ != nullptr; }
     const std::string& Error() const { return error_; }
     std::string DisplayName() const { return ":" + std::to_string(number_); }
-    const std::string& Folder() const { return dir_.Path(); }
+    const std::filesystem::path& Folder() const { return dir_.path(); }
 
     // Environment for a Qt program on this display.
     std::vector<std::pair<std::string, std::optional<std::string>>> QtEnvironment() const;

@@ -16,17 +16,6 @@
 
 namespace sound_test {
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sound-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 void WriteSound(const std::filesystem::path& path, const WaveSpec& desc, double amplitude) {
     SF_INFO info{};
     info.samplerate = desc.sampleRate;

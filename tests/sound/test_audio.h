@@ -8,25 +8,11 @@
 #include <vector>
 
 #include "platform/mci.h"
+#include "tests/support/temp_dir.h"
 
 namespace sound_test {
 
-// A fresh folder under the system's temporary folder, removed with
-// everything in it when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    // The path of `name` inside the folder.
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using test_support::TempDir;
 
 struct WaveSpec {
     int format;  // libsndfile container | encoding, e.g. SF_FORMAT_WAV | SF_FORMAT_PCM_16
