@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <ostream>
+#include <string>
+#include <utility>
 
 #include "tests/desktop/desktop_fixture.h"
 #include "toolkit/fatal_error.h"
@@ -13,13 +17,35 @@
 namespace desktop_test {
 namespace {
 
-class ErrorOnDisplay : public DesktopTest {};
+// The share of `image` taken by its commonest colour, and that colour.
+std::pair<double, QRgb> CommonestColour(const QImage& image) {
+    std::map<QRgb, int> count;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ++count[image.pixel(x, y)];
+    const auto top = std::max_element(count.begin(), count.end(),
+                                      [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (top == count.end()) return {0.0, 0};
+    return {static_cast<double>(top->second) / (image.width() * image.height()), top->first};
+}
 
-TEST_F(ErrorOnDisplay, FreezesTheWindowShowsOneBoxAndExitsWithCode3) {
+// When the error comes: while the window still waits for the window
+// manager's answer, before its size is settled, or once it runs settled.
+struct Moment {
+    const char* name;
+    bool settledFirst;
+};
+
+void PrintTo(const Moment& moment, std::ostream* out) { *out << moment.name; }
+
+class ErrorOnDisplay : public DesktopTest, public ::testing::WithParamInterface<Moment> {};
+
+TEST_P(ErrorOnDisplay, FreezesTheWindowShowsOneBoxAndExitsWithCode3) {
     StartSession(Manager::kNone);
     if (!Ready()) return;
     auto probe = Launch({DEMO_PROBE_PROGRAM});
-    ASSERT_TRUE(SettledWindow(*probe, kCaption)) << probe->Log();
+    if (GetParam().settledFirst) {
+        ASSERT_TRUE(SettledWindow(*probe, kCaption)) << probe->Log();
+    }
 
     // The next clock or tick reading raises: the sprite's 200 ms step comes
     // first.
@@ -51,12 +77,25 @@ TEST_F(ErrorOnDisplay, FreezesTheWindowShowsOneBoxAndExitsWithCode3) {
     };
     EXPECT_EQ(count("Run-time error '6': Overflow"), 1u) << log;
 
-    // The box has the focus: Return presses its button.
+    // The box is drawn on the screen, not just mapped: a dialog is mostly
+    // its flat background with its icon, text and button on it. An undrawn
+    // one is black or bare, and the scene behind has no such flat area.
     const QRect boxRect = session->ClientRect(*box);
+    const auto [share, colour] = CommonestColour(session->Screenshot(boxRect));
+    EXPECT_GT(share, 0.5) << "the box's place on the screen shows no dialog";
+    EXPECT_LT(share, 0.99) << "the box on the screen is bare: no icon, text or button";
+    EXPECT_NE(colour & 0xFFFFFFu, 0u) << "the box's place on the screen is black";
+
+    // The box has the focus: Return presses its button.
     session->MovePointer(boxRect.center().x(), boxRect.center().y());
     session->PressKey("Return");
     EXPECT_EQ(probe->WaitExit(kStartTimeout), toolkit::kRunTimeErrorExitCode) << log;
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, ErrorOnDisplay,
+                         ::testing::Values(Moment{"BeforeTheWindowSettles", false},
+                                           Moment{"OnceTheWindowRunsSettled", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace desktop_test
