@@ -47,10 +47,12 @@ for target in "${targets[@]}"; do
   done
   echo "== $target: ${seconds}s on $(ls "$work/corpus" | wc -l) inputs"
   rc=0
+  # A generous per-input timeout: on a shared, loaded machine a few inputs
+  # took over 10 s that replay in about 1 s.
   ( cd "$work" &&
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
       "$bin/$target" corpus \
-        -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -use_value_profile=1 \
+        -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -use_value_profile=1 \
         -print_final_stats=1 -artifact_prefix=artifacts/ ) >"$work/log" 2>&1 || rc=$?
   # The last status line, any report of a fault, and the final figures.
   grep -E '^#[0-9]+' "$work/log" | tail -n 1 || true
