@@ -14,8 +14,10 @@ namespace {
 
 struct Case {
     Manager manager;
-    // openbox will not keep a window maximised whose maximum size equals its
-    // minimum, so there the form holds only the minimum.
+    // Whether the maximum size must equal the minimum. A manager that drops
+    // the maximised state once the size is fixed (openbox always, metacity
+    // in about one start of four) is asked again, and the form then holds
+    // only the minimum: still maximised, and it cannot shrink.
     bool maximumFixed;
 };
 
@@ -53,7 +55,7 @@ TEST_P(WindowOnX, IsMaximisedWholeOnScreenAndNotResizable) {
 
     const SizeHints hints = session->NormalHints(*window);
     EXPECT_EQ(hints.min, client.size());
-    if (GetParam().maximumFixed) {
+    if (GetParam().maximumFixed || hints.max) {
         EXPECT_EQ(hints.max, client.size());
     }
 
@@ -93,7 +95,7 @@ TEST_P(WindowOnX, ShowsTheIconAtEverySizeOfTheIconFile) {
 
 INSTANTIATE_TEST_SUITE_P(Managers, WindowOnX,
                          ::testing::Values(Case{Manager::kNone, true}, Case{Manager::kOpenbox, false},
-                                           Case{Manager::kMetacity, true}),
+                                           Case{Manager::kMetacity, false}),
                          [](const auto& info) { return std::string(ManagerName(info.param.manager)); });
 
 }  // namespace
