@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <sndfile.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -12,81 +10,11 @@
 #include <cstring>
 
 #include "platform/mci.h"
+#include "platform/unique_fd.h"
+#include "platform/wave_layout.h"
 
 namespace playwave {
 namespace {
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-bool ReadAt(int fd, std::uint64_t offset, unsigned char* out, std::size_t n) {
-    return ::pread(fd, out, n, static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
-}
-
-std::uint32_t U32(const unsigned char* p, bool bigEndian) {
-    return bigEndian ? std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3]
-                     : std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
-}
-
-// What the chunks of a RIFF wave file show without decoding it.
-struct Layout {
-    bool wave = false;      // a RIFF, RIFX, RF64 or BW64 header of form WAVE
-    bool cutShort = false;  // a chunk before or of the data runs past the end
-    int formatTag = -1;     // from the fmt chunk, -1 when there is none
-};
-
-Layout ReadLayout(int fd, std::uint64_t fileSize) {
-    Layout layout;
-    std::array<unsigned char, 12> head{};
-    if (fileSize < head.size()) {
-        // A prefix of a wave header is a wave file cut short.
-        const std::size_t n = static_cast<std::size_t>(fileSize);
-        layout.wave = n > 0 && ReadAt(fd, 0, head.data(), n) && std::memcmp(head.data(), "RIFF", std::min<std::size_t>(n, 4)) == 0;
-        layout.cutShort = layout.wave;
-        return layout;
-    }
-    if (!ReadAt(fd, 0, head.data(), head.size())) return layout;
-    const auto is = [](const unsigned char* p, const char* id) { return std::memcmp(p, id, 4) == 0; };
-    const bool bigEndian = is(head.data(), "RIFX");
-    const bool rf64 = is(head.data(), "RF64") || is(head.data(), "BW64");
-    layout.wave = (is(head.data(), "RIFF") || bigEndian || rf64) && is(head.data() + 8, "WAVE");
-    if (!layout.wave) return layout;
-    std::uint64_t offset = 12;
-    for (;;) {
-        std::array<unsigned char, 10> chunk{};  // id, size, and a fmt chunk's tag
-        if (offset + 8 > fileSize) {
-            layout.cutShort = offset != fileSize || layout.formatTag < 0;
-            return layout;
-        }
-        if (!ReadAt(fd, offset, chunk.data(), 8)) return layout;
-        const std::uint64_t size = U32(chunk.data() + 4, bigEndian);
-        const std::uint64_t end = offset + 8 + size;
-        if (is(chunk.data(), "fmt ") && ReadAt(fd, offset + 8, chunk.data() + 8, 2))
-            layout.formatTag = bigEndian ? chunk[8] << 8 | chunk[9] : chunk[9] << 8 | chunk[8];
-        if (is(chunk.data(), "data")) {
-            // RF64 keeps the real size elsewhere; libsndfile and the
-            // player judge those.
-            layout.cutShort = !(rf64 && size == 0xFFFFFFFFu) && end > fileSize;
-            return layout;
-        }
-        if (end > fileSize) {
-            layout.cutShort = true;
-            return layout;
-        }
-        offset = end + (size & 1);
-    }
-}
 
 std::string EncodingName(int format) {
     SF_FORMAT_INFO info{};
@@ -124,13 +52,13 @@ Probe ProbeWave(const std::string& path) {
     }
     if (S_ISDIR(st.st_mode)) return {{}, "is a folder, not a file"};
     if (!S_ISREG(st.st_mode)) return {{}, "is not a regular file"};
-    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         if (errno == EACCES || errno == EPERM) return {{}, "no read permission"};
         return {{}, std::string("cannot be opened: ") + std::strerror(errno)};
     }
     const auto size = static_cast<std::uint64_t>(st.st_size);
-    const Layout layout = ReadLayout(fd.get(), size);
+    const mci::WaveLayout layout = mci::ReadWaveLayout(fd.get(), size);
     if (!layout.wave) return {{}, size == 0 ? "not a wave file (it is empty)" : "not a wave file"};
     if (layout.cutShort) return {{}, "cut short: the file ends before its sound data does"};
 

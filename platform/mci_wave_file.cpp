@@ -5,103 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
-#include <optional>
 #include <utility>
+
+#include "platform/unique_fd.h"
+#include "platform/wave_layout.h"
 
 namespace mci {
 namespace {
 
-class UniqueFd {
-public:
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    ~UniqueFd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 struct SndfileCloser {
     void operator()(SNDFILE* f) const { sf_close(f); }
 };
-
-// Reads exactly n bytes at `offset`; false on a short read or an error.
-bool ReadAt(int fd, std::uint64_t offset, void* out, std::size_t n) {
-    auto* p = static_cast<unsigned char*>(out);
-    while (n > 0) {
-        const ssize_t got = ::pread(fd, p, n, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        p += got;
-        n -= static_cast<std::size_t>(got);
-        offset += static_cast<std::uint64_t>(got);
-    }
-    return true;
-}
-
-std::uint64_t Unsigned(const unsigned char* p, int bytes, bool bigEndian) {
-    std::uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i) {
-        const int shift = 8 * (bigEndian ? bytes - 1 - i : i);
-        v |= static_cast<std::uint64_t>(p[i]) << shift;
-    }
-    return v;
-}
-
-// libsndfile opens a wave file whose data chunk claims more bytes than the
-// file holds and quietly plays what is there; a file cut short in a copy
-// is damaged, so we refuse it. Walks the RIFF chunks to the data chunk and
-// compares its length (from ds64 for RF64) with the file's. Returns false
-// only on clear evidence; anything it cannot follow is left to libsndfile.
-// Sets `dataEnd` to the offset just past the data when it found them.
-bool DataChunkFits(int fd, std::uint64_t fileSize, std::uint64_t& dataEnd) {
-    std::array<unsigned char, 12> head{};
-    if (!ReadAt(fd, 0, head.data(), head.size())) return true;
-    const auto is = [](const unsigned char* p, const char* id) { return std::memcmp(p, id, 4) == 0; };
-    const bool bigEndian = is(head.data(), "RIFX");
-    const bool rf64 = is(head.data(), "RF64") || is(head.data(), "BW64");
-    if (!(is(head.data(), "RIFF") || bigEndian || rf64) || !is(head.data() + 8, "WAVE")) return true;
-
-    constexpr std::uint64_t kUnknownLength = 0xFFFFFFFFu;
-    std::optional<std::uint64_t> ds64DataSize;
-    std::uint64_t offset = 12;
-    while (offset + 8 <= fileSize) {
-        std::array<unsigned char, 8> chunk{};
-        if (!ReadAt(fd, offset, chunk.data(), chunk.size())) return true;
-        const std::uint64_t size = Unsigned(chunk.data() + 4, 4, bigEndian);
-        if (rf64 && is(chunk.data(), "ds64")) {
-            // ds64: RIFF size (8 bytes), then the data chunk's size (8 bytes).
-            std::array<unsigned char, 8> dataSize{};
-            if (ReadAt(fd, offset + 16, dataSize.data(), dataSize.size()))
-                ds64DataSize = Unsigned(dataSize.data(), 8, false);
-        }
-        if (is(chunk.data(), "data")) {
-            std::uint64_t declared = size;
-            if (size == kUnknownLength) {
-                if (!rf64 || !ds64DataSize) return true;  // a streaming writer's "until the end"
-                declared = *ds64DataSize;
-            }
-            if (declared > fileSize - (offset + 8)) return false;
-            dataEnd = offset + 8 + declared;
-            return true;
-        }
-        offset += 8 + size + (size & 1);
-    }
-    // No data chunk: fine only when the chunks end with the file (libsndfile
-    // then judges it). A chunk header cut in two, or a chunk running past
-    // the end, means the file was cut before its data; libsndfile would take
-    // a "data" id without its size for an empty sound.
-    return offset == fileSize;
-}
 
 bool IsWaveContainer(int format) {
     const int type = format & SF_FORMAT_TYPEMASK;
@@ -128,7 +44,7 @@ bool SameSound(const SF_INFO& a, const SF_INFO& b) {
 }  // namespace
 
 struct WaveFile::Handles {
-    UniqueFd fd;
+    platform::UniqueFd fd;
     SF_INFO info;
     std::uint64_t dataEnd;  // 0 when unknown
     std::unique_ptr<SNDFILE, SndfileCloser> sndfile;  // declared last: closed before fd
@@ -138,7 +54,7 @@ struct WaveFile::Handles {
 std::unique_ptr<WaveFile> WaveFile::Open(const char* path, MCIERROR& error) {
     // Non-blocking so that a FIFO cannot hang the open; a regular file
     // ignores the flag.
-    UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    platform::UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         error = (errno == ENOENT || errno == ENOTDIR) ? MCIERR_FILE_NOT_FOUND : MCIERR_INVALID_FILE;
         return nullptr;
@@ -146,8 +62,12 @@ std::unique_ptr<WaveFile> WaveFile::Open(const char* path, MCIERROR& error) {
     error = MCIERR_INVALID_FILE;
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-    std::uint64_t dataEnd = 0;
-    if (!DataChunkFits(fd.get(), static_cast<std::uint64_t>(st.st_size), dataEnd)) return nullptr;
+    // libsndfile opens a wave file whose data chunk claims more bytes than
+    // the file holds and quietly plays what is there; a file cut short in a
+    // copy is damaged, so we refuse it.
+    const WaveLayout layout = ReadWaveLayout(fd.get(), static_cast<std::uint64_t>(st.st_size));
+    if (layout.cutShort) return nullptr;
+    const std::uint64_t dataEnd = layout.dataEnd;
 
     SF_INFO info{};
     SNDFILE* raw = sf_open_fd(fd.get(), SFM_READ, &info, SF_FALSE);
