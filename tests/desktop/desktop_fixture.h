@@ -9,7 +9,6 @@
 #include <regex>
 #include <string>
 
-#include "tests/desktop/child_process.h"
 #include "tests/desktop/x_display.h"
 
 namespace desktop_test {

@@ -13,7 +13,6 @@
 
 #include <QImage>
 
-#include "tests/desktop/child_process.h"
 #include "tests/desktop/desktop_fixture.h"
 
 namespace desktop_test {

@@ -13,11 +13,17 @@
 #include <QImage>
 #include <QRect>
 
-#include "tests/desktop/child_process.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
 
 typedef struct _XDisplay Display;
 
 namespace desktop_test {
+
+using test_support::ChildProcess;
+using test_support::Ms;
+using test_support::TempDir;
+using test_support::WaitUntil;
 
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;

@@ -6,14 +6,14 @@
 // XDG_RUNTIME_DIR there and listens on an anonymous socket in it, so runs
 // side by side do not meet. The server and the recorder die with the test.
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "test_audio.h"
+#include "tests/support/child_process.h"
 
 namespace sound_test {
 
@@ -38,7 +38,7 @@ public:
 
 private:
     TempDir dir_;
-    pid_t pid_ = -1;
+    std::unique_ptr<test_support::ChildProcess> server_;
 };
 
 // Records the sink's monitor as 16-bit stereo frames. Recording starts in
@@ -58,7 +58,7 @@ public:
 
 private:
     std::filesystem::path file_;
-    pid_t pid_ = -1;
+    std::unique_ptr<test_support::ChildProcess> recorder_;
 };
 
 // Where `sound` (interleaved samples) begins in `recording` at or after

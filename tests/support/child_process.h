@@ -11,9 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/temp_dir.h"
-
-namespace desktop_test {
+namespace test_support {
 
 using Ms = std::chrono::milliseconds;
 
@@ -30,7 +28,7 @@ public:
 
     // Starts the program; Running() is false when it could not be started.
     explicit ChildProcess(const Options& options);
-    ~ChildProcess();  // SIGTERM, then SIGKILL if it lingers
+    ~ChildProcess();  // End()
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
@@ -40,6 +38,9 @@ public:
     // The exit code (128 + signal when killed) once it has ended within
     // `timeout`, otherwise nothing.
     std::optional<int> WaitExit(Ms timeout);
+    // Sends `signal` if it still runs, then SIGKILL if it has not ended
+    // within `grace`; returns the exit code as WaitExit does.
+    std::optional<int> End(int signal, Ms grace = Ms(3000));
 
     void Send(const std::string& line);                // one line to stdin
     std::optional<std::string> ReadLine(Ms timeout);   // one line from stdout
@@ -67,6 +68,4 @@ bool WaitUntil(F done, Ms timeout) {
     }
 }
 
-using test_support::TempDir;
-
-}  // namespace desktop_test
+}  // namespace test_support

@@ -1,4 +1,4 @@
-#include "tests/desktop/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace desktop_test {
+namespace test_support {
 
 ChildProcess::ChildProcess(const Options& options) : logFile_(options.logFile) {
     int inPipe[2], outPipe[2];
@@ -68,13 +68,7 @@ ChildProcess::ChildProcess(const Options& options) : logFile_(options.logFile) {
 }
 
 ChildProcess::~ChildProcess() {
-    if (Running()) {
-        kill(pid_, SIGTERM);
-        if (!WaitExit(Ms(3000))) {
-            kill(pid_, SIGKILL);
-            WaitExit(Ms(3000));
-        }
-    }
+    End(SIGTERM);
     if (in_ >= 0) close(in_);
     if (out_ >= 0) close(out_);
 }
@@ -91,6 +85,17 @@ bool ChildProcess::Running() {
 
 std::optional<int> ChildProcess::WaitExit(Ms timeout) {
     WaitUntil([&] { return !Running(); }, timeout);
+    return exit_;
+}
+
+std::optional<int> ChildProcess::End(int signal, Ms grace) {
+    if (Running()) {
+        kill(pid_, signal);
+        if (!WaitExit(grace)) {
+            kill(pid_, SIGKILL);
+            WaitExit(Ms(3000));
+        }
+    }
     return exit_;
 }
 
@@ -141,4 +146,4 @@ std::string ChildProcess::Log() const {
     return s.str();
 }
 
-}  // namespace desktop_test
+}  // namespace test_support
