@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/mci.h"
-#include "platform/unique_fd.h"
-#include "platform/wave_layout.h"
+#include "platform_sound/mci.h"
+#include "platform_sound/unique_fd.h"
+#include "platform_sound/wave_layout.h"
 
 namespace playwave {
 namespace {

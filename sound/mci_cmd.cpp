@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/mci.h"
+#include "platform_sound/mci.h"
 
 namespace sound {
 namespace {

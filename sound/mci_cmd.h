@@ -1,6 +1,6 @@
 #pragma once
 // MCICmd: plays a wave file to its end through the multimedia commands
-// (platform/mci.h) and keeps the text of the last result for its caller.
+// (platform_sound/mci.h) and keeps the text of the last result for its caller.
 
 #include <array>
 #include <cmath>

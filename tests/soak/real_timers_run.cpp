@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     double seconds = 21;
     for (int i = 1; i + 1 < argc; i += 2)
         if (!std::strcmp(argv[i], "--seconds")) seconds = std::atof(argv[i + 1]);
-    testing_support::UseHeadlessQt();
+    test_support::UseHeadlessQt();
     toolkit::Application app(argc, argv);
 
     QElapsedTimer clock;  // started before the timers start, with the window

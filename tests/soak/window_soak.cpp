@@ -25,7 +25,7 @@
 #include "tests/support/headless_qt.h"
 #include "toolkit/fatal_error.h"
 #include "window/demo_window.h"
-#include "window/marker_layout.h"
+#include "layout/marker_layout.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ std::string CheckMarkers(const window::MarkerRings& rings, const window::SceneSt
 
 int main(int argc, char** argv) {
     const std::int64_t duration = ParseDuration(argc, argv);
-    testing_support::UseHeadlessQt();
+    test_support::UseHeadlessQt();
     toolkit::Application app(argc, argv);
 
     // Simulated world: local time starts at 23:40:00; the tick counter

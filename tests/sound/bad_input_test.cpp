@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "fake_speaker.h"
-#include "platform/mci.h"
+#include "platform_sound/mci.h"
 #include "sound/mci_cmd.h"
 #include "test_audio.h"
 

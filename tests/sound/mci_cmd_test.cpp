@@ -14,7 +14,7 @@
 #include <string>
 
 #include "fake_speaker.h"
-#include "platform/mci.h"
+#include "platform_sound/mci.h"
 #include "runtime/run_time_error.h"
 #include "test_audio.h"
 

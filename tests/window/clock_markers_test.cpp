@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "tests/window/window_fixture.h"
-#include "window/marker_layout.h"
+#include "layout/marker_layout.h"
 
 namespace {
 
-using testing_support::WindowTest;
+using test_support::WindowTest;
 using toolkit::Shape;
 using Kind = toolkit::ShapeKind;
 

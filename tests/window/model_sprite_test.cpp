@@ -13,7 +13,7 @@
 
 namespace {
 
-using testing_support::WindowTest;
+using test_support::WindowTest;
 using window::SceneState;
 using window::SpriteLimits;
 

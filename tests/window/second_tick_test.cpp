@@ -10,7 +10,7 @@
 
 namespace {
 
-using testing_support::WindowTest;
+using test_support::WindowTest;
 
 struct Expected {
     int value;    // HScroll2.Value at the end of the tick

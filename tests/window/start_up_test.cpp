@@ -13,7 +13,7 @@
 
 namespace {
 
-using testing_support::WindowTest;
+using test_support::WindowTest;
 
 TEST_F(WindowTest, LoadSetsTheStartState) {
     w().Form_Load();

@@ -8,7 +8,7 @@
 
 namespace {
 
-using testing_support::WindowTest;
+using test_support::WindowTest;
 
 // What one tick changed, told apart so that a handler bound to the wrong
 // timer shows.

@@ -16,7 +16,7 @@
 #include "toolkit/services.h"
 #include "window/demo_window.h"
 
-namespace testing_support {
+namespace test_support {
 
 struct FakeWorld {
     toolkit::LocalTime time{10, 20, 30};
@@ -78,4 +78,4 @@ protected:
     std::unique_ptr<window::frmDemo> demo;
 };
 
-}  // namespace testing_support
+}  // namespace test_support

@@ -1,6 +1,6 @@
 // The command dispatcher and the table of open devices.
 
-#include "platform/mci.h"
+#include "platform_sound/mci.h"
 
 #include <map>
 #include <memory>
@@ -8,8 +8,8 @@
 #include <new>
 #include <strings.h>
 
-#include "platform/mci_wave_device.h"
-#include "platform/mci_wave_file.h"
+#include "platform_sound/mci_wave_device.h"
+#include "platform_sound/mci_wave_file.h"
 
 namespace mci {
 namespace {

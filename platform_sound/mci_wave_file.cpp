@@ -1,4 +1,4 @@
-#include "platform/mci_wave_file.h"
+#include "platform_sound/mci_wave_file.h"
 
 #include <fcntl.h>
 #include <sndfile.h>
@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/unique_fd.h"
-#include "platform/wave_layout.h"
+#include "platform_sound/unique_fd.h"
+#include "platform_sound/wave_layout.h"
 
 namespace mci {
 namespace {

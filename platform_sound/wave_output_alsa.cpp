@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/wave_output.h"
+#include "platform_sound/wave_output.h"
 
 namespace mci {
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/wave_sample_format.h"
+#include "platform_sound/wave_sample_format.h"
 
 namespace mci {
 

@@ -1,4 +1,4 @@
-#include "platform/wave_output.h"
+#include "platform_sound/wave_output.h"
 
 #include <utility>
 

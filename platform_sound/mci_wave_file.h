@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/mci.h"
-#include "platform/wave_output.h"
+#include "platform_sound/mci.h"
+#include "platform_sound/wave_output.h"
 
 namespace mci {
 

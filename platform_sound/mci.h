@@ -1,7 +1,7 @@
 #pragma once
 // Our multimedia command layer: the command-record interface of the
 // original platform's media control, in its 8-bit-text form, implemented
-// over libsndfile (reading) and ALSA (playing, see platform/wave_output.h).
+// over libsndfile (reading) and ALSA (playing, see platform_sound/wave_output.h).
 // Only the "waveaudio" device with a file element is known, and only the
 // open, play and close commands.
 //
