@@ -41,7 +41,7 @@ bool PlayOne(const std::string& path, bool quiet) {
     }
     sound::MCICmd player;
     player.FileName(path);  // a path, never interpreted further
-    if (player.PlaySound() == sound::kVbTrue) return true;
+    if (player.PlaySound() == sound::kTrue16) return true;
     const std::string text = player.MCIError();
     std::fprintf(stderr, "playwave: %s: %s\n", path.c_str(),
                  playwave::PlayFailureCause(text.substr(0, text.find('\0'))).c_str());
