@@ -10,6 +10,7 @@
 
 #include "platform_sound/mci_wave_device.h"
 #include "platform_sound/mci_wave_file.h"
+#include "platform_sound/wave_output.h"
 
 namespace mci {
 namespace {
@@ -84,8 +85,11 @@ MCIERROR Open(DWORD_PTR flags, void* param) {
 }
 
 MCIERROR Play(WaveDevice& device, DWORD_PTR flags) {
+    ForgetOutputFailure();
     if ((flags & ~kPlayFlags) != 0) return MCIERR_UNSUPPORTED_FUNCTION;
-    return device.Play();
+    const MCIERROR result = device.Play();
+    if (result != MCIERR_HARDWARE) ForgetOutputFailure();
+    return result;
 }
 
 MCIERROR Close(MCIDEVICEID id, DWORD_PTR flags) {
@@ -118,5 +122,7 @@ MCIERROR mciSendCommandA(MCIDEVICEID device, UINT command, DWORD_PTR flags, void
 }
 
 std::size_t OpenDeviceCount() { return Devices().Count(); }
+
+std::string LastPlayFailure() { return LastOutputFailure(); }
 
 }  // namespace mci

@@ -4,7 +4,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform_sound/mci.h"
+#include "platform_sound/mci_types.h"
 #include "platform_sound/mci_wave_file.h"
 
 namespace mci {

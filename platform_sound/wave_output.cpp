@@ -5,6 +5,8 @@
 namespace mci {
 namespace {
 
+thread_local std::string lastFailure;
+
 WaveOutputOpener& InstalledOpener() {
     static WaveOutputOpener opener;
     return opener;
@@ -20,5 +22,11 @@ std::unique_ptr<WaveOutput> OpenWaveOutput(const WaveFormat& format) {
 WaveOutputOpener SetWaveOutputOpener(WaveOutputOpener opener) {
     return std::exchange(InstalledOpener(), std::move(opener));
 }
+
+void NoteOutputFailure(std::string reason) { lastFailure = std::move(reason); }
+
+std::string LastOutputFailure() { return lastFailure; }
+
+void ForgetOutputFailure() { lastFailure.clear(); }
 
 }  // namespace mci

@@ -49,6 +49,7 @@ Truth16 MCICmd::PlaySound() {
 }
 
 Truth16 MCICmd::CheckCode(std::int32_t code) {
+    errorCode_ = code;
     std::array<char, kTextBufferLength + 1> buffer{};
     std::copy(errorText_.begin(), errorText_.end(), buffer.begin());
     const int found = mci::mciGetErrorStringA(static_cast<mci::MCIERROR>(code), buffer.data(),

@@ -31,6 +31,11 @@ public:
     // text). 128 NULs before any CheckError.
     std::string MCIError() const;
 
+    // The code given to the last CheckError, as a 32-bit integer (0 before
+    // any): the result whose text MCIError holds when CheckError had one.
+    // Callers that act on a result read it here, never from the text.
+    std::int32_t MCIErrorCode() const { return errorCode_; }
+
     // Opens the file as a "waveaudio" device, plays it to its end with
     // MCI_WAIT (blocking the caller for the sound's length) and closes the
     // device. Each command's result passes through CheckError, so the error
@@ -61,6 +66,7 @@ private:
 
     std::string fileName_;
     std::array<char, kErrorTextLength> errorText_{};
+    std::int32_t errorCode_ = 0;
 };
 
 }  // namespace sound

@@ -122,6 +122,7 @@ TEST_F(MCICmdTest, FailedOpenGivesFalseWithItsOwnText) {
         player.FileName(file.string());
         EXPECT_EQ(player.PlaySound(), kFalse16);
         EXPECT_EQ(player.MCIError(), Padded(ErrorText(c.expected)));
+        EXPECT_EQ(player.MCIErrorCode(), static_cast<std::int32_t>(c.expected));
         EXPECT_EQ(mci::OpenDeviceCount(), 0u);
     }
 }
@@ -139,6 +140,8 @@ TEST_F(MCICmdTest, FailedPlayGivesTheHardwareTextAndClosesTheDevice) {
         sound_test::RouteAlsaToNoDevice();
         EXPECT_EQ(player_.PlaySound(), kFalse16);
         EXPECT_EQ(player_.MCIError(), hardware);
+        EXPECT_EQ(player_.MCIErrorCode(), static_cast<std::int32_t>(mci::MCIERR_HARDWARE));
+        EXPECT_EQ(mci::LastPlayFailure(), "No such file or directory");  // ALSA's words
         EXPECT_EQ(mci::OpenDeviceCount(), 0u);
     }
     for (const FakeSpeaker::Fault fault : {FakeSpeaker::Fault::kRefuseFormat, FakeSpeaker::Fault::kFailWrite,
@@ -148,8 +151,31 @@ TEST_F(MCICmdTest, FailedPlayGivesTheHardwareTextAndClosesTheDevice) {
         ScopedWaveOutput output(speaker.Opener());
         EXPECT_EQ(player_.PlaySound(), kFalse16);
         EXPECT_EQ(player_.MCIError(), hardware);
+        EXPECT_EQ(player_.MCIErrorCode(), static_cast<std::int32_t>(mci::MCIERR_HARDWARE));
+        EXPECT_EQ(mci::LastPlayFailure(), "");  // the fake gives no reason
         EXPECT_EQ(mci::OpenDeviceCount(), 0u);
     }
+}
+
+// The output's own reason for a refusal reaches the caller of the play,
+// and the next play that does not fail on the output clears it.
+TEST_F(MCICmdTest, DeviceReasonFollowsTheLastPlay) {
+    const std::filesystem::path wave = dir_ / "tone.wav";
+    sound_test::WriteSound(wave, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 200});
+    player_.FileName(wave.string());
+    {
+        ScopedWaveOutput refusing([](const mci::WaveFormat&) -> std::unique_ptr<mci::WaveOutput> {
+            mci::NoteOutputFailure("Device or resource busy");
+            return nullptr;
+        });
+        EXPECT_EQ(player_.PlaySound(), kFalse16);
+        EXPECT_EQ(mci::LastPlayFailure(), "Device or resource busy");
+    }
+    FakeSpeaker speaker(1024);
+    ScopedWaveOutput output(speaker.Opener());
+    EXPECT_EQ(player_.PlaySound(), kTrue16);
+    EXPECT_EQ(player_.MCIErrorCode(), 0);
+    EXPECT_EQ(mci::LastPlayFailure(), "");
 }
 
 // Of all our texts, the longest and the shortest.
