@@ -26,7 +26,7 @@ public:
         int passFd = -1;                    // handed to the child as fd 3
         // Run as this user, with the group of the same number (only root
         // may); the child exits with 126 when it cannot switch.
-        std::optional<uid_t> user;
+        std::optional<uid_t> user = std::nullopt;
     };
 
     // Starts the program; Running() is false when it could not be started.
