@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <utility>
 
-
 namespace mci {
 namespace {
 
