@@ -2,7 +2,9 @@
 if(BLEND_SOUND)
   add_executable(playwave
     ${CMAKE_CURRENT_LIST_DIR}/playwave.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/playwave_probe.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/playwave_messages.cpp
   )
-  target_link_libraries(playwave PRIVATE sound platform_sound PkgConfig::SNDFILE)
+  # The sound library alone: the inspection of a file and the multimedia
+  # commands come with it; the program reads no file itself.
+  target_link_libraries(playwave PRIVATE sound)
 endif()

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "playwave_probe.h"
+#include "platform_sound/mci.h"
+#include "platform_sound/wave_inspection.h"
+#include "playwave_messages.h"
 #include "sound/mci_cmd.h"
 
 namespace {
@@ -30,21 +32,24 @@ int UsageError(const std::string& what) {
 
 // Plays one file; false (with its message printed) when it did not play.
 bool PlayOne(const std::string& path, bool quiet) {
-    const playwave::Probe probe = playwave::ProbeWave(path);
-    if (!probe.info) {
-        std::fprintf(stderr, "playwave: %s: %s\n", path.c_str(), probe.cause.c_str());
+    const mci::WaveInspection inspection = mci::InspectWave(path.c_str());
+    if (inspection.verdict != mci::WaveVerdict::kPlayable) {
+        std::fprintf(stderr, "playwave: %s: %s\n", path.c_str(), playwave::InspectionCause(inspection).c_str());
         return false;
     }
     if (!quiet) {
-        std::printf("%s\n", playwave::InfoLine(path, *probe.info).c_str());
+        std::printf("%s\n", playwave::InfoLine(path, inspection).c_str());
         std::fflush(stdout);
     }
     sound::MCICmd player;
     player.FileName(path);  // a path, never interpreted further
-    if (player.PlaySound() == sound::kVbTrue) return true;
+    if (player.PlaySound() == sound::kTrue16) return true;
+    const std::string deviceReason = mci::LastPlayFailure();
     const std::string text = player.MCIError();
     std::fprintf(stderr, "playwave: %s: %s\n", path.c_str(),
-                 playwave::PlayFailureCause(text.substr(0, text.find('\0'))).c_str());
+                 playwave::PlayFailureCause(player.MCIErrorCode(), text.substr(0, text.find('\0')),
+                                            deviceReason)
+                     .c_str());
     return false;
 }
 

@@ -1,6 +1,6 @@
-// Anchors that need no other library: the cost of the original design
-// (one double-precision call per pixel) and the memory traffic that bounds
-// any blend pass and any blit from below.
+// Anchors that need no other library: the cost of the literal
+// double-precision arithmetic (one call per pixel) and the memory traffic
+// that bounds any blend pass and any blit from below.
 
 #include <benchmark/benchmark.h>
 

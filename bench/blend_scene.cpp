@@ -81,10 +81,10 @@ BlendScene Build() {
     }
     // The blit's model over the whole scene; bits 24..31 stay 0 like the inputs'.
     scene.blended = scene.background;
-    testing_support::BlitArgs args;
+    test_support::BlitArgs args;
     args.DstW = kSceneWidth, args.DstH = kSceneHeight;
     args.Alpha = kSceneAlpha, args.TransColor = kMaskColour;
-    testing_support::ModelBlit(args, {scene.blended.data(), kSceneWidth, kSceneHeight, kSceneWidth},
+    test_support::ModelBlit(args, {scene.blended.data(), kSceneWidth, kSceneHeight, kSceneWidth},
                                {scene.source.data(), kSceneWidth, kSceneHeight, kSceneWidth}, 0);
     return scene;
 }

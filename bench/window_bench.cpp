@@ -15,7 +15,7 @@ window::frmDemo& Demo() {
     static char name[] = "compositing_bench";
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
-        testing_support::UseHeadlessQt();
+        test_support::UseHeadlessQt();
         return new QApplication(argc, argv);
     }();
     static window::frmDemo* demo = [] {

@@ -22,15 +22,15 @@ struct Outcome {
     bool overflow = false;
 };
 
-testing_support::BlitArgs Args(const BlitCase& c) {
-    testing_support::BlitArgs a;
+test_support::BlitArgs Args(const BlitCase& c) {
+    test_support::BlitArgs a;
     a.DstX = c.DstX, a.DstY = c.DstY, a.DstW = c.DstW, a.DstH = c.DstH;
     a.SrcX = c.SrcX, a.SrcY = c.SrcY;
     a.Alpha = c.Alpha, a.TransColor = c.TransColor, a.Flags = c.Flags;
     return a;
 }
 
-testing_support::ConstPixelView Words(const Picture& p) {
+test_support::ConstPixelView Words(const Picture& p) {
     return {p.pixels.data(), p.width, p.height, p.width};
 }
 
@@ -38,15 +38,15 @@ testing_support::ConstPixelView Words(const Picture& p) {
 // get bits 24..31 set (an RGB32 surface's "no colour"), a bitmap's none.
 Outcome Expected(const BlitCase& c, const Picture& dst, const Picture& src, bool bothLive,
                  bool dstIsMemory) {
-    using testing_support::BlitReach;
+    using test_support::BlitReach;
     Outcome out{dst, 0, false};
-    const testing_support::BlitArgs args = Args(c);
-    const BlitReach reach = testing_support::ModelReach(args);
+    const test_support::BlitArgs args = Args(c);
+    const BlitReach reach = test_support::ModelReach(args);
     out.overflow = reach == BlitReach::kOverflow;
     if (reach != BlitReach::kRows) return out;
     out.notifications = c.DstH;
     if (bothLive)
-        testing_support::ModelBlit(args, {out.dst.pixels.data(), dst.width, dst.height, dst.width},
+        test_support::ModelBlit(args, {out.dst.pixels.data(), dst.width, dst.height, dst.width},
                                    Words(src), dstIsMemory ? 0u : 0xFF000000u);
     return out;
 }

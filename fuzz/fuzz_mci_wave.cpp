@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/mci.h"
-#include "platform/wave_output.h"
+#include "platform_sound/mci.h"
+#include "platform_sound/wave_output.h"
 
 namespace {
 

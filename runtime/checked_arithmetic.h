@@ -4,8 +4,10 @@
 // raise Overflow outside the target's range (NaN included).
 
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "runtime/run_time_error.h"
@@ -33,22 +35,39 @@ T CheckedMul(T a, T b) {
     return r;
 }
 
-// Round half to even, whatever the current rounding mode.
-inline double RoundHalfEven(double x) {
-    double r = std::round(x);  // half away from zero
-    if (std::fabs(x - std::trunc(x)) == 0.5) r = 2.0 * std::round(x / 2.0);
+// A number a conversion takes: any arithmetic type but bool.
+template <typename T>
+concept Number = std::is_arithmetic_v<T> && !std::same_as<std::remove_cv_t<T>, bool>;
+
+// Round half to even in x's own type, whatever the current rounding mode.
+template <std::floating_point F>
+F RoundHalfEven(F x) {
+    F r = std::round(x);  // half away from zero; exact
+    if (std::fabs(x - std::trunc(x)) == F(0.5)) r = F(2) * std::round(x / F(2));
     return r;
 }
 
-template <typename T>
-T RoundTo(double x) {
-    static_assert(std::numeric_limits<T>::is_integer);
-    if (std::isnan(x)) RaiseOverflow();
-    const double r = RoundHalfEven(x);
-    if (r < static_cast<double>(std::numeric_limits<T>::min()) ||
-        r > static_cast<double>(std::numeric_limits<T>::max()))
-        RaiseOverflow();
-    return static_cast<T>(r);
+// `x` as the integer type To. An integer is only range-checked; a floating
+// value is rounded once, to nearest with ties to even, in its own type:
+// going through double first would round a long double twice (262.5 +
+// 2^-55 would become 262.5, then 262). NaN and values outside To's range
+// raise Overflow.
+template <std::integral To, Number From>
+To RoundTo(const From& x) {
+    if constexpr (std::is_integral_v<From>) {
+        // Widened first: std::in_range refuses the character types.
+        using Wide = std::conditional_t<std::is_signed_v<From>, long long, unsigned long long>;
+        if (!std::in_range<To>(static_cast<Wide>(x))) RaiseOverflow();
+        return static_cast<To>(x);
+    } else {
+        if (std::isnan(x)) RaiseOverflow();
+        const From r = RoundHalfEven(x);
+        // Both bounds are 0 or a power of two: exact in every floating type.
+        constexpr int kBits = std::numeric_limits<To>::digits;
+        const From low = std::is_signed_v<To> ? -std::ldexp(From(1), kBits) : From(0);
+        if (r < low || r >= std::ldexp(From(1), kBits)) RaiseOverflow();
+        return static_cast<To>(r);
+    }
 }
 
 inline std::int32_t RoundToInt32(double x) { return RoundTo<std::int32_t>(x); }

@@ -13,7 +13,8 @@ public:
     RunTimeError(int number, const std::string& message)
         : std::runtime_error(message), number_(number) {}
 
-    // The error's number, in the classic numbering (ErrorNumber below).
+    // The error's number in the numbering of the run-time errors
+    // (ErrorNumber below: 6 Overflow, 7 Out of memory, ...).
     int number() const noexcept { return number_; }
 
 private:

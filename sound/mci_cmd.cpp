@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/mci.h"
+#include "platform_sound/mci.h"
 
 namespace sound {
 namespace {
@@ -18,7 +18,7 @@ void MCICmd::FileName(std::string name) { fileName_ = std::move(name); }
 
 std::string MCICmd::MCIError() const { return std::string(errorText_.data(), errorText_.size()); }
 
-VbBool MCICmd::PlaySound() {
+Truth16 MCICmd::PlaySound() {
     mci::MCI_WAVE_OPEN_PARMSA open{};
     open.dwCallback = 0;
     open.wDeviceID = 0;
@@ -29,7 +29,7 @@ VbBool MCICmd::PlaySound() {
     mci::MCIERROR result =
         mci::mciSendCommandA(0, mci::MCI_OPEN, mci::MCI_OPEN_TYPE | mci::MCI_OPEN_ELEMENT, &open);
     CheckError(result);
-    if (result != mci::MMSYSERR_NOERROR) return kVbFalse;
+    if (result != mci::MMSYSERR_NOERROR) return kFalse16;
     const mci::MCIDEVICEID device = open.wDeviceID;
 
     mci::MCI_PLAY_PARMS play{};
@@ -41,20 +41,21 @@ VbBool MCICmd::PlaySound() {
         // The play's text stays the one the caller reads; the close only
         // gives the device back.
         mci::mciSendCommandA(device, mci::MCI_CLOSE, 0, &close);
-        return kVbFalse;
+        return kFalse16;
     }
     result = mci::mciSendCommandA(device, mci::MCI_CLOSE, 0, &close);
     CheckError(result);
-    return result == mci::MMSYSERR_NOERROR ? kVbTrue : kVbFalse;
+    return result == mci::MMSYSERR_NOERROR ? kTrue16 : kFalse16;
 }
 
-VbBool MCICmd::CheckCode(std::int32_t code) {
+Truth16 MCICmd::CheckCode(std::int32_t code) {
+    errorCode_ = code;
     std::array<char, kTextBufferLength + 1> buffer{};
     std::copy(errorText_.begin(), errorText_.end(), buffer.begin());
     const int found = mci::mciGetErrorStringA(static_cast<mci::MCIERROR>(code), buffer.data(),
                                               kTextBufferLength);
     std::copy_n(buffer.begin(), errorText_.size(), errorText_.begin());
-    return found == 1 ? kVbTrue : kVbFalse;
+    return found == 1 ? kTrue16 : kFalse16;
 }
 
 }  // namespace sound

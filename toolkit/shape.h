@@ -6,7 +6,7 @@
 
 #include <QRectF>
 
-#include "toolkit/shape_kind.h"
+#include "layout/shape_kind.h"
 
 class QPainter;
 

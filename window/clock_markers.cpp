@@ -1,6 +1,6 @@
 #include "window/clock_markers.h"
 
-#include "toolkit/twips.h"
+#include "layout/twips.h"
 
 namespace window {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "toolkit/services.h"
 #include "toolkit/shape.h"
-#include "window/marker_layout.h"
+#include "layout/marker_layout.h"
 #include "window/scene_state.h"
 
 namespace toolkit {

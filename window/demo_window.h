@@ -3,6 +3,28 @@
 // case (following the pointer, its clock markers lit) and a bouncing product
 // photograph alpha-blended onto it in software. The caption shows how long
 // each blend took.
+//
+// Its controls, all private (tests reach them through frmDemoControls,
+// tests/support/demo_controls.h):
+//
+// | name                      | kind               | parent    | role                                    | interval |
+// |---------------------------|--------------------|-----------|-----------------------------------------|----------|
+// | picBlend                  | picture box, shown | window    | the canvas; MouseMove moves the case    |          |
+// | picSwan                   | picture box        | window    | working copy of the watch case          |          |
+// | NewModel                  | picture box        | picBlend  | working copy of the product photograph  |          |
+// | WatchCase                 | picture box, off   | window    | the watch case; holds Timer3 and Timer4 |          |
+// | Back1                     | picture box        | window    | background photograph 1                 |          |
+// | Back2, Back3, back4, Back5| picture boxes      | picBlend  | background photographs 2 to 5           |          |
+// | ModelA .. ModelD          | picture boxes      | window    | the four product photographs            |          |
+// | HScroll2                  | scroll bar         | window    | its Value is the opacity of every blend |          |
+// | Check1                    | check box          | window    | its Value is the blit's Flags: mask on  |          |
+// | Timer1                    | timer              | window    | second tick: markers, case, pulse       | 1000 ms  |
+// | Timer2                    | timer              | window    | product photograph by the minute        | 10000 ms |
+// | Timer3                    | timer              | WatchCase | background by the minute                | 20000 ms |
+// | Timer4                    | timer              | WatchCase | the sprite moves one step               | 200 ms   |
+// | markers (S, M, H)         | 132 shapes         | picBlend  | seconds, minutes and hours on the dial  |          |
+//
+// Every picture box but picBlend is hidden.
 
 #include <cstdint>
 
@@ -47,6 +69,9 @@ public:
     const SceneState& State() const { return state_; }
     SceneState& MutableState() { return state_; }  // for tests that set a scene up
 
+private:
+    friend struct frmDemoControls;  // the tests' one way to the controls
+
     // The controls. Declaration order matters: parents before children,
     // the canvas before the markers drawn on it.
     toolkit::PictureBox picBlend;   // the canvas
@@ -60,7 +85,6 @@ public:
     toolkit::Timer Timer1, Timer2, Timer3, Timer4;
     MarkerRings markers;            // S, M and H
 
-private:
     void DrawCase();
     void DrawModel();
     void StepModel();

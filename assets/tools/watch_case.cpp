@@ -7,7 +7,7 @@
 
 #include "image_files.h"
 #include "watch_parts.h"
-#include "window/marker_layout.h"
+#include "layout/marker_layout.h"
 
 namespace pictures {
 

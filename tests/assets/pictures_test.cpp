@@ -16,7 +16,7 @@
 
 #include "assets/magenta_like.h"
 #include "assets/pictures.h"
-#include "window/marker_layout.h"
+#include "layout/marker_layout.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 namespace {
 
 using compositing::KivAlphaBlend;
-using testing_support::Surface;
+using test_support::Surface;
 
 constexpr std::int32_t kMagenta = 0xFF00FF;
 
@@ -28,7 +28,7 @@ void Scatter(Surface& s, unsigned seed, bool withMagenta) {
 }
 
 // A surface's pixels as the blit model reads and writes them.
-testing_support::PixelView Words(Surface& s) {
+test_support::PixelView Words(Surface& s) {
     return {s.pixels().data(), s.width(), s.height(), s.width()};
 }
 
@@ -64,10 +64,10 @@ TEST(KivAlphaBlend, BlendsExactlyTheOnSurfacePartWherePlaced) {
                   0);
         EXPECT_EQ(rows, p.h);
         EXPECT_EQ(gdi::CountLiveObjects(), live);
-        testing_support::BlitArgs args;
+        test_support::BlitArgs args;
         args.DstX = p.dstX, args.DstY = p.dstY, args.DstW = p.w, args.DstH = p.h;
         args.SrcX = p.srcX, args.SrcY = p.srcY, args.Alpha = 100, args.TransColor = kMagenta;
-        testing_support::ModelBlit(args, Words(want), Words(src));
+        test_support::ModelBlit(args, Words(want), Words(src));
         for (int y = 0; y < dst.height(); ++y)
             for (int x = 0; x < dst.width(); ++x)
                 ASSERT_EQ(dst.at(x, y), want.at(x, y)) << "at " << x << "," << y;

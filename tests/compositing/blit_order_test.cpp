@@ -13,7 +13,7 @@
 
 namespace {
 
-using testing_support::Surface;
+using test_support::Surface;
 
 // Names handles as the log first meets them: the caller's DCs by their
 // role, new DCs dc1, dc2, bitmaps bm1, bm2 (stock ones stock1, ...).

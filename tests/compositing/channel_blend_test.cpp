@@ -52,7 +52,7 @@ TEST(BlendPixel, IsUsableAtCompileTime) {
 }
 
 // Every (a, D, S) with D and S in all three channels at once, so each
-// channel's rounding rule is checked against the double-precision original.
+// channel's rounding rule is checked against the literal double-precision arithmetic.
 TEST(BlendPixel, EqualsLiteralDoubleArithmeticForEveryInput) {
     long mismatches = 0;
     for (int a = 0; a <= 255; ++a) {

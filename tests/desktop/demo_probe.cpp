@@ -22,6 +22,7 @@
 
 #include "runtime/run_time_error.h"
 #include "toolkit/fatal_error.h"
+#include "tests/support/demo_controls.h"
 #include "window/demo_window.h"
 
 namespace {
@@ -84,9 +85,9 @@ private:
 };
 
 void Dump(window::frmDemo& demo, const QString& path) {
-    demo.picBlend.PersistentImage().save(path, "PNG");
+    window::frmDemoControls(demo).picBlend.PersistentImage().save(path, "PNG");
     const QPoint origin =
-        demo.picBlend.mapToGlobal(QPoint(toolkit::PictureBox::kBorder, toolkit::PictureBox::kBorder));
+        window::frmDemoControls(demo).picBlend.mapToGlobal(QPoint(toolkit::PictureBox::kBorder, toolkit::PictureBox::kBorder));
     Say("canvas " + std::to_string(origin.x()) + " " + std::to_string(origin.y()));
     Say("case " + std::to_string(demo.State().CaseX) + " " + std::to_string(demo.State().CaseY));
     auto ring = [](const auto& shapes) {
@@ -98,9 +99,9 @@ void Dump(window::frmDemo& demo, const QString& path) {
             Say(line);
         }
     };
-    ring(demo.markers.S);
-    ring(demo.markers.M);
-    ring(demo.markers.H);
+    ring(window::frmDemoControls(demo).markers.S);
+    ring(window::frmDemoControls(demo).markers.M);
+    ring(window::frmDemoControls(demo).markers.H);
     Say("end");
 }
 
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
             if (!t->isSingleShot()) t->stop();
     LateEvents late(world);
     demo->installEventFilter(&late);
-    demo->picBlend.installEventFilter(&late);
+    window::frmDemoControls(*demo).picBlend.installEventFilter(&late);
     demo->Start();
 
     QSocketNotifier input(0, QSocketNotifier::Read);
@@ -137,10 +138,10 @@ int main(int argc, char** argv) {
             if (command.startsWith("dump ")) {
                 Dump(*demo, command.mid(5));
             } else if (command == "tick1") {
-                demo->Timer1.Fire();
+                window::frmDemoControls(*demo).Timer1.Fire();
                 Say("ok");
             } else if (command == "tick4") {
-                demo->Timer4.Fire();
+                window::frmDemoControls(*demo).Timer4.Fire();
                 Say("ok");
             } else if (command == "fail") {
                 world.armed = true;

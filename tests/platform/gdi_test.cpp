@@ -12,7 +12,7 @@
 namespace {
 
 using namespace gdi;
-using testing_support::Surface;
+using test_support::Surface;
 
 BITMAPINFO Header32(int w, int h) {
     BITMAPINFO info{};

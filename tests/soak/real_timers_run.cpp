@@ -18,6 +18,7 @@
 #include "tests/soak/heap_in_use.h"
 #include "tests/support/headless_qt.h"
 #include "toolkit/fatal_error.h"
+#include "tests/support/demo_controls.h"
 #include "window/demo_window.h"
 
 namespace {
@@ -35,17 +36,18 @@ int main(int argc, char** argv) {
     double seconds = 21;
     for (int i = 1; i + 1 < argc; i += 2)
         if (!std::strcmp(argv[i], "--seconds")) seconds = std::atof(argv[i + 1]);
-    testing_support::UseHeadlessQt();
+    test_support::UseHeadlessQt();
     toolkit::Application app(argc, argv);
 
     QElapsedTimer clock;  // started before the timers start, with the window
     clock.start();
     window::frmDemo demo;
+    window::frmDemoControls controls(demo);
     Watched watched[] = {
-        {"Timer1", &demo.Timer1, 1000, {}},
-        {"Timer2", &demo.Timer2, 10000, {}},
-        {"Timer3", &demo.Timer3, 20000, {}},
-        {"Timer4", &demo.Timer4, 200, {}},
+        {"Timer1", &controls.Timer1, 1000, {}},
+        {"Timer2", &controls.Timer2, 10000, {}},
+        {"Timer3", &controls.Timer3, 20000, {}},
+        {"Timer4", &controls.Timer4, 200, {}},
     };
     for (Watched& w : watched) {
         auto handler = w.timer->OnTimer;

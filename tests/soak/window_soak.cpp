@@ -24,8 +24,9 @@
 #include "tests/soak/heap_in_use.h"
 #include "tests/support/headless_qt.h"
 #include "toolkit/fatal_error.h"
+#include "tests/support/demo_controls.h"
 #include "window/demo_window.h"
-#include "window/marker_layout.h"
+#include "layout/marker_layout.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ std::string CheckMarkers(const window::MarkerRings& rings, const window::SceneSt
 
 int main(int argc, char** argv) {
     const std::int64_t duration = ParseDuration(argc, argv);
-    testing_support::UseHeadlessQt();
+    test_support::UseHeadlessQt();
     toolkit::Application app(argc, argv);
 
     // Simulated world: local time starts at 23:40:00; the tick counter
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
     services.rnd = [] { return 0.37f; };
 
     window::frmDemo demo(services);
+    window::frmDemoControls controls(demo);
     demo.Form_Load();
     // The sprite's store takes the size of each photograph it is given, and
     // keeps the largest buffer. Give it every photograph once (ModelC is
@@ -134,7 +136,7 @@ int main(int argc, char** argv) {
     // after the warm-up does not depend on which minutes the run covers.
     for (const std::int16_t minute : {35, 45, 15, 25}) {  // C, D, A, B
         demo.MutableState().CurMinute = minute;
-        demo.Timer2.Fire();
+        controls.Timer2.Fire();
     }
     const gdi::LiveObjects idle = gdi::CountLiveObjects();
     std::mt19937 rng(2026);
@@ -142,8 +144,8 @@ int main(int argc, char** argv) {
     long composites = 0;
     int changesThisTick = 0;
     // Each opacity change blends the sprite once more.
-    auto blendOnChange = demo.HScroll2.Change;
-    demo.HScroll2.Change = [&] {
+    auto blendOnChange = controls.HScroll2.Change;
+    controls.HScroll2.Change = [&] {
         ++composites;
         ++changesThisTick;
         blendOnChange();
@@ -164,7 +166,7 @@ int main(int argc, char** argv) {
                  now);
         // Hour and minute markers first light at the first second tick.
         if (now >= 1000) {
-            const std::string wrong = CheckMarkers(demo.markers, s, localTime());
+            const std::string wrong = CheckMarkers(controls.markers, s, localTime());
             if (!wrong.empty()) Fail(wrong, now);
         }
     };
@@ -178,26 +180,26 @@ int main(int argc, char** argv) {
     for (now = 100; now <= duration; now += 100) {
         if (now % 1000 == 0) {
             changesThisTick = 0;
-            demo.Timer1.Fire();
+            controls.Timer1.Fire();
             ++composites;
             ++ticks;
             const Pulse want = ExpectedPulse(ticks);
-            if (demo.HScroll2.Value() != want.value || changesThisTick != want.changes)
+            if (controls.HScroll2.Value() != want.value || changesThisTick != want.changes)
                 Fail("second tick " + std::to_string(ticks) + ": opacity " +
-                         std::to_string(demo.HScroll2.Value()) + " after " +
+                         std::to_string(controls.HScroll2.Value()) + " after " +
                          std::to_string(changesThisTick) + " sprite composite(s), expected " +
                          std::to_string(want.value) + " after " + std::to_string(want.changes),
                      now);
             checkAfterEvent();
         }
-        if (now % 10000 == 0) { demo.Timer2.Fire(); checkAfterEvent(); }
-        if (now % 20000 == 0) { demo.Timer3.Fire(); checkAfterEvent(); }
-        if (now % 200 == 0) { demo.Timer4.Fire(); ++composites; checkAfterEvent(); }
+        if (now % 10000 == 0) { controls.Timer2.Fire(); checkAfterEvent(); }
+        if (now % 20000 == 0) { controls.Timer3.Fire(); checkAfterEvent(); }
+        if (now % 200 == 0) { controls.Timer4.Fire(); ++composites; checkAfterEvent(); }
         if (now % 700 == 300) {
             // Mostly over the canvas, sometimes beyond its edges.
             const float x = static_cast<float>(static_cast<int>(rng() % 1400) - 200);
             const float y = static_cast<float>(static_cast<int>(rng() % 1100) - 200);
-            demo.picBlend.MouseMove(0, 0, x, y);
+            controls.picBlend.MouseMove(0, 0, x, y);
             ++composites;
             checkAfterEvent();
         }

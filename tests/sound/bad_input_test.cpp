@@ -19,15 +19,15 @@
 #include <vector>
 
 #include "fake_speaker.h"
-#include "platform/mci.h"
+#include "platform_sound/mci.h"
 #include "sound/mci_cmd.h"
 #include "test_audio.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using sound::kVbFalse;
-using sound::kVbTrue;
+using sound::kFalse16;
+using sound::kTrue16;
 using sound::MCICmd;
 using sound_test::ErrorText;
 using sound_test::Padded;
@@ -261,7 +261,7 @@ TEST_P(MCICmdBadInput, GivesItsOutcomeAndDamagesNothingElse) {
     FakeSpeaker speaker(1024);
     {
         ScopedWaveOutput output(speaker.Opener());
-        EXPECT_EQ(player.PlaySound(), input.code == mci::MMSYSERR_NOERROR ? kVbTrue : kVbFalse);
+        EXPECT_EQ(player.PlaySound(), input.code == mci::MMSYSERR_NOERROR ? kTrue16 : kFalse16);
     }
     EXPECT_EQ(player.MCIError(), Padded(ErrorText(input.code)));
     EXPECT_EQ(mci::OpenDeviceCount(), 1u) << "only the bystander may be open";
@@ -278,7 +278,7 @@ TEST_P(MCICmdBadInput, GivesItsOutcomeAndDamagesNothingElse) {
     EXPECT_EQ(sound_test::PlayWave(bystander), 0u);
     EXPECT_EQ(sound_test::CloseWave(bystander), 0u);
     player.FileName(good_.string());
-    EXPECT_EQ(player.PlaySound(), kVbTrue);
+    EXPECT_EQ(player.PlaySound(), kTrue16);
     // The success text and its NUL; the tail of a longer earlier text may follow.
     const std::string ok = ErrorText(mci::MMSYSERR_NOERROR) + '\0';
     EXPECT_EQ(player.MCIError().substr(0, ok.size()), ok);

@@ -13,7 +13,7 @@
 #include <set>
 #include <vector>
 
-#include "platform/wave_output.h"
+#include "platform_sound/wave_output.h"
 
 namespace sound_test {
 

@@ -14,14 +14,14 @@
 #include <string>
 
 #include "fake_speaker.h"
-#include "platform/mci.h"
+#include "platform_sound/mci.h"
 #include "runtime/run_time_error.h"
 #include "test_audio.h"
 
 namespace {
 
-using sound::kVbFalse;
-using sound::kVbTrue;
+using sound::kFalse16;
+using sound::kTrue16;
 using sound::MCICmd;
 using sound_test::ErrorText;
 using sound_test::Padded;
@@ -59,7 +59,7 @@ TEST_F(MCICmdTest, PlaysAWaveThroughAlsaAndReportsSuccess) {
     sound_test::RouteAlsaTo(out);
 
     player_.FileName(wave.string());
-    EXPECT_EQ(player_.PlaySound(), kVbTrue);
+    EXPECT_EQ(player_.PlaySound(), kTrue16);
 
     EXPECT_TRUE(sound_test::ReadBytes(out) == sound_test::DataChunkOf(wave));
     EXPECT_EQ(player_.MCIError(), Padded(ErrorText(mci::MMSYSERR_NOERROR)));
@@ -84,7 +84,7 @@ TEST_F(MCICmdTest, PlaySoundReturnsOnlyAfterTheLastFrameHasPlayed) {
         ScopedWaveOutput output(speaker.Opener());
 
         player_.FileName(wave.string());
-        ASSERT_EQ(player_.PlaySound(), kVbTrue);
+        ASSERT_EQ(player_.PlaySound(), kTrue16);
 
         EXPECT_EQ(speaker.Now(), sound_test::PlayingTime(c.frames, 8000));
         EXPECT_EQ(speaker.QueuedFrames(), 0u);
@@ -120,8 +120,9 @@ TEST_F(MCICmdTest, FailedOpenGivesFalseWithItsOwnText) {
         c.make(file);
         MCICmd player;
         player.FileName(file.string());
-        EXPECT_EQ(player.PlaySound(), kVbFalse);
+        EXPECT_EQ(player.PlaySound(), kFalse16);
         EXPECT_EQ(player.MCIError(), Padded(ErrorText(c.expected)));
+        EXPECT_EQ(player.MCIErrorCode(), static_cast<std::int32_t>(c.expected));
         EXPECT_EQ(mci::OpenDeviceCount(), 0u);
     }
 }
@@ -137,8 +138,10 @@ TEST_F(MCICmdTest, FailedPlayGivesTheHardwareTextAndClosesTheDevice) {
     {
         SCOPED_TRACE("no output device");
         sound_test::RouteAlsaToNoDevice();
-        EXPECT_EQ(player_.PlaySound(), kVbFalse);
+        EXPECT_EQ(player_.PlaySound(), kFalse16);
         EXPECT_EQ(player_.MCIError(), hardware);
+        EXPECT_EQ(player_.MCIErrorCode(), static_cast<std::int32_t>(mci::MCIERR_HARDWARE));
+        EXPECT_EQ(mci::LastPlayFailure(), "No such file or directory");  // ALSA's words
         EXPECT_EQ(mci::OpenDeviceCount(), 0u);
     }
     for (const FakeSpeaker::Fault fault : {FakeSpeaker::Fault::kRefuseFormat, FakeSpeaker::Fault::kFailWrite,
@@ -146,10 +149,33 @@ TEST_F(MCICmdTest, FailedPlayGivesTheHardwareTextAndClosesTheDevice) {
         SCOPED_TRACE(static_cast<int>(fault));
         FakeSpeaker speaker(1024, fault);
         ScopedWaveOutput output(speaker.Opener());
-        EXPECT_EQ(player_.PlaySound(), kVbFalse);
+        EXPECT_EQ(player_.PlaySound(), kFalse16);
         EXPECT_EQ(player_.MCIError(), hardware);
+        EXPECT_EQ(player_.MCIErrorCode(), static_cast<std::int32_t>(mci::MCIERR_HARDWARE));
+        EXPECT_EQ(mci::LastPlayFailure(), "");  // the fake gives no reason
         EXPECT_EQ(mci::OpenDeviceCount(), 0u);
     }
+}
+
+// The output's own reason for a refusal reaches the caller of the play,
+// and the next play that does not fail on the output clears it.
+TEST_F(MCICmdTest, DeviceReasonFollowsTheLastPlay) {
+    const std::filesystem::path wave = dir_ / "tone.wav";
+    sound_test::WriteSound(wave, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 200});
+    player_.FileName(wave.string());
+    {
+        ScopedWaveOutput refusing([](const mci::WaveFormat&) -> std::unique_ptr<mci::WaveOutput> {
+            mci::NoteOutputFailure("Device or resource busy");
+            return nullptr;
+        });
+        EXPECT_EQ(player_.PlaySound(), kFalse16);
+        EXPECT_EQ(mci::LastPlayFailure(), "Device or resource busy");
+    }
+    FakeSpeaker speaker(1024);
+    ScopedWaveOutput output(speaker.Opener());
+    EXPECT_EQ(player_.PlaySound(), kTrue16);
+    EXPECT_EQ(player_.MCIErrorCode(), 0);
+    EXPECT_EQ(mci::LastPlayFailure(), "");
 }
 
 // Of all our texts, the longest and the shortest.
@@ -170,9 +196,9 @@ TEST_F(MCICmdTest, ShorterTextKeepsTheTailOfTheLongerOne) {
     const std::string shortText = ErrorText(shortCode);
     ASSERT_LT(shortText.size() + 1, longText.size());
 
-    ASSERT_EQ(player_.CheckError(longCode), kVbTrue);
+    ASSERT_EQ(player_.CheckError(longCode), kTrue16);
     ASSERT_EQ(player_.MCIError(), Padded(longText));
-    ASSERT_EQ(player_.CheckError(shortCode), kVbTrue);
+    ASSERT_EQ(player_.CheckError(shortCode), kTrue16);
 
     const std::string expected = shortText + '\0' + longText.substr(shortText.size() + 1);
     EXPECT_EQ(player_.MCIError(), Padded(expected));
@@ -185,7 +211,7 @@ TEST_F(MCICmdTest, PlaySoundKeepsTheTailOfAnEarlierLongerText) {
     player_.CheckError(mci::MCIERR_HARDWARE);
 
     player_.FileName((dir_ / "nothing here.wav").string());
-    EXPECT_EQ(player_.PlaySound(), kVbFalse);
+    EXPECT_EQ(player_.PlaySound(), kFalse16);
     EXPECT_EQ(player_.MCIError(), Padded(notFound + '\0' + hardware.substr(notFound.size() + 1)));
 }
 
@@ -223,7 +249,7 @@ TEST_F(MCICmdTest, CheckErrorRoundsTiesToEvenAndReportsWhetherATextExists) {
         player.CheckError(mci::MCIERR_FILE_READ);
         const std::string earlier = player.MCIError();
         const double value = c.value;
-        EXPECT_EQ(player.CheckError(value), c.known ? kVbTrue : kVbFalse);
+        EXPECT_EQ(player.CheckError(value), c.known ? kTrue16 : kFalse16);
         EXPECT_EQ(value, c.value);
         EXPECT_EQ(player.MCIError(), c.known ? Overlaid(earlier, ErrorText(c.code)) : earlier);
     }
@@ -243,7 +269,7 @@ TEST_F(MCICmdTest, CheckErrorRoundsOnceInTheValuesOwnType) {
         player.CheckError(mci::MCIERR_FILE_READ);
         const std::string earlier = player.MCIError();
         const std::string text = ErrorText(code);
-        EXPECT_EQ(player.CheckError(value), text.empty() ? kVbFalse : kVbTrue);
+        EXPECT_EQ(player.CheckError(value), text.empty() ? kFalse16 : kTrue16);
         EXPECT_EQ(player.MCIError(), text.empty() ? earlier : Overlaid(earlier, text));
     };
     const long double l55 = std::ldexp(1.0L, -55);
@@ -289,7 +315,7 @@ TEST_F(MCICmdTest, CheckErrorTakesAnyNumberType) {
     const auto expectHardware = [&](const auto& value) {
         SCOPED_TRACE(testing::Message() << "value " << +value);
         MCICmd player;
-        EXPECT_EQ(player.CheckError(value), kVbTrue);
+        EXPECT_EQ(player.CheckError(value), kTrue16);
         EXPECT_EQ(player.MCIError(), hardware);
     };
     expectHardware(std::int16_t{262});

@@ -12,7 +12,7 @@
 #include <set>
 #include <string>
 
-#include "platform/mci.h"
+#include "platform_sound/mci.h"
 #include "test_audio.h"
 
 namespace {

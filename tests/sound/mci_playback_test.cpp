@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fake_speaker.h"
-#include "platform/mci.h"
+#include "platform_sound/mci.h"
 #include "test_audio.h"
 
 namespace {

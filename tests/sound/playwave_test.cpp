@@ -1,18 +1,18 @@
 // The playwave program as a user meets it: usage, the info line before
 // each file, an error naming the file and its cause, and the exit status.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "test_audio.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -26,37 +26,24 @@ struct Outcome {
     std::string err;
 };
 
-std::string Slurp(const fs::path& path) {
-    const std::vector<unsigned char> bytes = sound_test::ReadBytes(path);
-    return {bytes.begin(), bytes.end()};
-}
+constexpr uid_t kNobody = 65534;
 
-// Runs playwave with `args` in `dir`; as the user nobody when `asNobody`
-// and we are root (root reads every file).
-Outcome RunPlaywave(const fs::path& dir, const std::vector<std::string>& args, bool asNobody = false) {
-    std::vector<std::string> argv{PLAYWAVE_PATH};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> raw;
-    for (std::string& a : argv) raw.push_back(a.data());
-    raw.push_back(nullptr);
-    const fs::path out = dir / "stdout.txt";
-    const fs::path err = dir / "stderr.txt";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(dir.c_str()) != 0) ::_exit(126);
-        ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
-        ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
-        constexpr uid_t kNobody = 65534;
-        if (asNobody && ::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(126);
-        ::execv(raw[0], raw.data());
-        ::_exit(127);
-    }
+// Runs `program` (playwave unless given) with `args` in `dir`, as `user`
+// when given, and ends it should it hang.
+Outcome RunPlaywave(const fs::path& dir, const std::vector<std::string>& args,
+                    std::optional<uid_t> user = std::nullopt, const std::string& program = PLAYWAVE_PATH) {
+    test_support::ChildProcess::Options options;
+    options.argv = {program};
+    options.argv.insert(options.argv.end(), args.begin(), args.end());
+    options.workDir = dir;
+    options.logFile = dir / "stderr.txt";
+    options.user = user;
+    fs::remove(options.logFile);
+    test_support::ChildProcess child(options);
     Outcome run;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = Slurp(out);
-    run.err = Slurp(err);
+    run.out = child.ReadToEnd(test_support::Ms(60000));
+    run.status = child.WaitExit(test_support::Ms(60000)).value_or(-1);
+    run.err = child.Log();
     return run;
 }
 
@@ -167,22 +154,42 @@ TEST_F(Playwave, NamesTheFileAndTheCause) {
               "gsm.wav: 8000 Hz, 1 channel, GSM 6.10, 1.040 s\n");
 }
 
+// Root reads every file, so root runs playwave as nobody. The program runs
+// from a copy in the test's folder, which nobody can reach wherever the
+// build tree lies (a clone in a private folder included).
 TEST_F(Playwave, NoReadPermission) {
     fs::copy_file(dir_ / "tone.wav", dir_ / "locked.wav");
     fs::permissions(dir_ / "locked.wav", fs::perms::none);
+    fs::copy_file(PLAYWAVE_PATH, dir_ / "playwave");
+    fs::permissions(dir_ / "playwave", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                           fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(dir_.path(), fs::perms::others_exec, fs::perm_options::add);  // for nobody
-    const Outcome run = RunPlaywave(dir_.path(), {"locked.wav"}, true);
-    EXPECT_EQ(run.status, 1);
+    const std::optional<uid_t> user = ::geteuid() == 0 ? std::optional<uid_t>(kNobody) : std::nullopt;
+    const Outcome run = RunPlaywave(dir_.path(), {"locked.wav"}, user, (dir_ / "playwave").string());
+    EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.err, "playwave: locked.wav: no read permission\n");
 }
 
-TEST_F(Playwave, NoAudioDevice) {
-    sound_test::RouteAlsaToNoDevice();
-    const Outcome run = RunPlaywave(dir_.path(), {"-q", "tone.wav"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "playwave: tone.wav: no audio device could play it (the default output is missing, refused the "
-              "sound or failed)\n");
+// A device that refuses the sound: playwave adds the device's own reason.
+TEST_F(Playwave, NoAudioDeviceGivesTheDevicesReason) {
+    struct Case {
+        const char* slave;   // the PCM under the test's default one
+        const char* reason;  // ALSA's words for the refusal
+    };
+    const Case cases[] = {
+        {"no_such_device", "No such file or directory"},
+        {"sound_test_refused", "Connection refused"},  // a sound server that is not there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slave);
+        sound_test::RouteAlsaToNoDevice();
+        ::setenv("TEST_ALSA_SLAVE", c.slave, 1);
+        const Outcome run = RunPlaywave(dir_.path(), {"-q", "tone.wav"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, std::string("playwave: tone.wav: no audio device could play it (the default output is "
+                                       "missing, refused the sound or failed): ") +
+                               c.reason + "\n");
+    }
 }
 
 }  // namespace

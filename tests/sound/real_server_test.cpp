@@ -18,7 +18,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using sound::kVbTrue;
+using sound::kTrue16;
 using sound::MCICmd;
 using sound_test::kSinkChannels;
 using sound_test::kSinkRate;
@@ -68,7 +68,7 @@ TEST_F(RealSoundServer, PlaySoundReturnsOnlyAfterTheWholeSoundHasPlayed) {
     player.FileName(wave.string());
 
     const Clock::time_point start = Clock::now();
-    ASSERT_EQ(player.PlaySound(), kVbTrue) << server_.Log();
+    ASSERT_EQ(player.PlaySound(), kTrue16) << server_.Log();
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     const std::vector<short> recorded = recording.Stop();
     std::printf("a 2-s sound kept PlaySound busy for %lld ms\n", static_cast<long long>(took.count()));
@@ -89,7 +89,7 @@ TEST_F(RealSoundServer, SoundShorterThanTheBufferPlaysWhole) {
     player.FileName(wave.string());
 
     const Clock::time_point start = Clock::now();
-    ASSERT_EQ(player.PlaySound(), kVbTrue) << server_.Log();
+    ASSERT_EQ(player.PlaySound(), kTrue16) << server_.Log();
     EXPECT_GE(Clock::now() - start, 150ms - kSinkLead);
     const std::vector<short> recorded = recording.Stop();
     ExpectWholeSoundAt(recorded, sound_test::FindSound(recorded, 0), sound);
@@ -102,9 +102,9 @@ TEST_F(RealSoundServer, SameObjectPlaysTheSoundAgain) {
     MCICmd player;
     player.FileName(wave.string());
 
-    ASSERT_EQ(player.PlaySound(), kVbTrue) << server_.Log();
+    ASSERT_EQ(player.PlaySound(), kTrue16) << server_.Log();
     const Clock::time_point start = Clock::now();
-    ASSERT_EQ(player.PlaySound(), kVbTrue);
+    ASSERT_EQ(player.PlaySound(), kTrue16);
     EXPECT_GE(Clock::now() - start, 500ms - kSinkLead);
     const std::vector<short> recorded = recording.Stop();
 
@@ -124,7 +124,7 @@ TEST_F(RealSoundServer, FormatTheServerRefusesPlaysConverted) {
     player.FileName(wave.string());
 
     const Clock::time_point start = Clock::now();
-    ASSERT_EQ(player.PlaySound(), kVbTrue) << server_.Log();
+    ASSERT_EQ(player.PlaySound(), kTrue16) << server_.Log();
     EXPECT_GE(Clock::now() - start, 500ms - kSinkLead);
     const std::vector<short> recorded = recording.Stop();
     const std::size_t at = sound_test::FindSound(recorded, 0);

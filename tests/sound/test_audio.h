@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mci.h"
+#include "platform_sound/mci.h"
 #include "tests/support/temp_dir.h"
 
 namespace sound_test {

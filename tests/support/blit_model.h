@@ -12,7 +12,7 @@
 
 #include "compositing/channel_blend.h"
 
-namespace testing_support {
+namespace test_support {
 
 // 32-bit pixel words, top row first, rows `stride` words apart.
 template <typename Word>
@@ -97,4 +97,4 @@ inline void ModelBlit(const BlitArgs& a, PixelView dst, ConstPixelView src,
     }
 }
 
-}  // namespace testing_support
+}  // namespace test_support

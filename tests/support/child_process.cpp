@@ -52,6 +52,7 @@ ChildProcess::ChildProcess(const Options& options) : logFile_(options.logFile) {
         if (log >= 0) dup2(log, 2);
         if (options.passFd >= 0) dup2(options.passFd, 3);  // dup2 clears close-on-exec
         if (!options.workDir.empty() && chdir(options.workDir.c_str()) != 0) _exit(127);
+        if (options.user && (setgid(*options.user) != 0 || setuid(*options.user) != 0)) _exit(126);
         execvpe(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -116,17 +117,32 @@ std::optional<std::string> ChildProcess::ReadLine(Ms timeout) {
         }
         const auto left = std::chrono::duration_cast<Ms>(end - std::chrono::steady_clock::now());
         if (out_ < 0 || left.count() <= 0) return std::nullopt;
-        pollfd p{out_, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-        char buf[4096];
-        const ssize_t n = read(out_, buf, sizeof buf);
-        if (n <= 0) {
-            close(out_);
-            out_ = -1;
-            return std::nullopt;
-        }
-        pending_.append(buf, static_cast<std::size_t>(n));
+        if (!ReadMore(left) && out_ < 0) return std::nullopt;
     }
+}
+
+bool ChildProcess::ReadMore(Ms timeout) {
+    pollfd p{out_, POLLIN, 0};
+    if (out_ < 0 || poll(&p, 1, static_cast<int>(timeout.count())) <= 0) return false;
+    char buf[4096];
+    const ssize_t n = read(out_, buf, sizeof buf);
+    if (n <= 0) {
+        close(out_);
+        out_ = -1;
+        return false;
+    }
+    pending_.append(buf, static_cast<std::size_t>(n));
+    return true;
+}
+
+std::string ChildProcess::ReadToEnd(Ms timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (out_ >= 0) {
+        const auto left = std::chrono::duration_cast<Ms>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        ReadMore(left);
+    }
+    return std::exchange(pending_, {});
 }
 
 std::vector<std::string> ChildProcess::ReadUntil(const std::string& last, Ms timeout) {

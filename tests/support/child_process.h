@@ -24,6 +24,9 @@ public:
         std::string logFile = "/dev/null";  // stderr
         std::string workDir;                // empty: the test's
         int passFd = -1;                    // handed to the child as fd 3
+        // Run as this user, with the group of the same number (only root
+        // may); the child exits with 126 when it cannot switch.
+        std::optional<uid_t> user = std::nullopt;
     };
 
     // Starts the program; Running() is false when it could not be started.
@@ -46,9 +49,15 @@ public:
     std::optional<std::string> ReadLine(Ms timeout);   // one line from stdout
     // Lines up to and including the one equal to `last`.
     std::vector<std::string> ReadUntil(const std::string& last, Ms timeout);
+    // All it writes to stdout until it closes it (or `timeout` passes).
+    std::string ReadToEnd(Ms timeout);
     std::string Log() const;                           // what it wrote to stderr
 
 private:
+    // Reads what stdout has within `timeout` into pending_; false once it
+    // is closed or nothing came.
+    bool ReadMore(Ms timeout);
+
     pid_t pid_ = -1;
     int in_ = -1, out_ = -1;
     std::string pending_;

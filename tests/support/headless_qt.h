@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFile>
 
-namespace testing_support {
+namespace test_support {
 
 inline void UseHeadlessQt() {
     if (!std::getenv("QT_QPA_PLATFORM")) {
@@ -25,4 +25,4 @@ inline void UseHeadlessQt() {
     }
 }
 
-}  // namespace testing_support
+}  // namespace test_support

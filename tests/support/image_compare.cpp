@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QString>
 
-namespace testing_support {
+namespace test_support {
 namespace {
 
 std::string Hex(std::uint32_t v) {
@@ -107,4 +107,4 @@ std::string WritePictures(const QImage& got, const QImage& want) {
            << WritePictures(got, want);
 }
 
-}  // namespace testing_support
+}  // namespace test_support

@@ -15,7 +15,7 @@
 
 #include <QImage>
 
-namespace testing_support {
+namespace test_support {
 
 // For EXPECT_PRED_FORMAT2. Equal as QImage's == has it: same size, same
 // format, same pixels (for RGB32, whose bits 24..31 carry no colour, the
@@ -23,7 +23,7 @@ namespace testing_support {
 ::testing::AssertionResult ImagesEqual(const char* gotExpr, const char* wantExpr,
                                        const QImage& got, const QImage& want);
 
-}  // namespace testing_support
+}  // namespace test_support
 
-#define EXPECT_IMAGE_EQ(got, want) EXPECT_PRED_FORMAT2(::testing_support::ImagesEqual, got, want)
-#define ASSERT_IMAGE_EQ(got, want) ASSERT_PRED_FORMAT2(::testing_support::ImagesEqual, got, want)
+#define EXPECT_IMAGE_EQ(got, want) EXPECT_PRED_FORMAT2(::test_support::ImagesEqual, got, want)
+#define ASSERT_IMAGE_EQ(got, want) ASSERT_PRED_FORMAT2(::test_support::ImagesEqual, got, want)

@@ -12,7 +12,7 @@
 
 namespace {
 
-using testing_support::ImagesEqual;
+using test_support::ImagesEqual;
 
 // Every word set as given, bits 24..31 included (QImage::fill would set
 // them for RGB32).

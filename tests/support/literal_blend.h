@@ -1,7 +1,8 @@
 #pragma once
-// A word-for-word transcription of the original double-precision channel
-// blend, kept slow and obvious on purpose: the fast code is proved against
-// it, and the benchmarks use it as the cost of the original design.
+// A word-for-word transcription of the channel blend in its literal
+// double-precision arithmetic, kept slow and obvious on purpose: the fast
+// code is proved against it, and the benchmarks use it as the cost of that
+// arithmetic.
 
 #include <cfenv>
 #include <cmath>

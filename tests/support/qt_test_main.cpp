@@ -5,7 +5,7 @@
 #include "toolkit/fatal_error.h"
 
 int main(int argc, char** argv) {
-    testing_support::UseHeadlessQt();
+    test_support::UseHeadlessQt();
     ::testing::InitGoogleTest(&argc, argv);
     // Death tests re-run this binary; "threadsafe" keeps Qt out of fork().
     GTEST_FLAG_SET(death_test_style, "threadsafe");

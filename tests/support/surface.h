@@ -7,7 +7,7 @@
 
 #include "platform/gdi.h"
 
-namespace testing_support {
+namespace test_support {
 
 class Surface {
 public:
@@ -32,4 +32,4 @@ private:
     gdi::HDC dc_;
 };
 
-}  // namespace testing_support
+}  // namespace test_support

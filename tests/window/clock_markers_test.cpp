@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "tests/window/window_fixture.h"
-#include "window/marker_layout.h"
+#include "layout/marker_layout.h"
 
 namespace {
 
-using testing_support::WindowTest;
+using test_support::WindowTest;
 using toolkit::Shape;
 using Kind = toolkit::ShapeKind;
 
@@ -42,9 +42,9 @@ const LayoutCase kLayout[] = {
 TEST_F(WindowTest, MarkersStartHiddenAtTheirLayoutPlaces) {
     for (const LayoutCase& c : kLayout) {
         SCOPED_TRACE(std::string(1, c.ring) + "(" + std::to_string(c.i) + ")");
-        const Shape& s = c.ring == 'S'   ? *w().markers.S[c.i]
-                         : c.ring == 'M' ? *w().markers.M[c.i]
-                                         : *w().markers.H[c.i];
+        const Shape& s = c.ring == 'S'   ? *controls().markers.S[c.i]
+                         : c.ring == 'M' ? *controls().markers.M[c.i]
+                                         : *controls().markers.H[c.i];
         EXPECT_FLOAT_EQ(s.Left(), c.left);
         EXPECT_FLOAT_EQ(s.Top(), c.top);
         EXPECT_FLOAT_EQ(s.Width(), c.width);
@@ -59,7 +59,7 @@ TEST_F(WindowTest, MarkersStartHiddenAtTheirLayoutPlaces) {
 }
 
 // The names of the markers lit now, e.g. {"H0", "M0", "S0"}.
-std::set<std::string> Lit(window::frmDemo& w) {
+std::set<std::string> Lit(window::frmDemoControls& w) {
     std::set<std::string> lit;
     for (int i = 0; i < 60; ++i) {
         if (w.markers.S[i]->Visible()) lit.insert("S" + std::to_string(i));
@@ -103,7 +103,7 @@ TEST_F(WindowTest, TimeLightsTheCurrentMarkersAndDarksTheOnesBefore) {
             w().Timer1_Timer();
         }
         std::set<std::string> want = c.lit;
-        EXPECT_EQ(Lit(w()), want);
+        EXPECT_EQ(Lit(controls()), want);
     }
 }
 
@@ -124,15 +124,15 @@ TEST_F(WindowTest, MarkersFollowTheCaseCentreByTheSameDistance) {
         SetUp();
         w().Form_Load();
         std::vector<QPointF> before;
-        for (int i = 0; i < 60; ++i) before.emplace_back(w().markers.M[i]->Left(), w().markers.M[i]->Top());
+        for (int i = 0; i < 60; ++i) before.emplace_back(controls().markers.M[i]->Left(), controls().markers.M[i]->Top());
         w().picBlend_MouseMove(0, 0, c.x, c.y);
         const float dx = c.x - 184, dy = c.y - 225;
-        EXPECT_NEAR(w().markers.S[0]->Left(), 2740 / 15.f + dx, 1e-3);
-        EXPECT_NEAR(w().markers.S[0]->Top(), 157 + dy, 1e-3);
-        EXPECT_NEAR(w().markers.H[6]->Left(), 2620 / 15.f + dx, 1e-3);
+        EXPECT_NEAR(controls().markers.S[0]->Left(), 2740 / 15.f + dx, 1e-3);
+        EXPECT_NEAR(controls().markers.S[0]->Top(), 157 + dy, 1e-3);
+        EXPECT_NEAR(controls().markers.H[6]->Left(), 2620 / 15.f + dx, 1e-3);
         for (int i = 0; i < 60; ++i) {
-            EXPECT_NEAR(w().markers.M[i]->Left(), before[i].x() + dx, 1e-3);
-            EXPECT_NEAR(w().markers.M[i]->Top(), before[i].y() + dy, 1e-3);
+            EXPECT_NEAR(controls().markers.M[i]->Left(), before[i].x() + dx, 1e-3);
+            EXPECT_NEAR(controls().markers.M[i]->Top(), before[i].y() + dy, 1e-3);
         }
         EXPECT_EQ(state().PrevCaseX, c.x);
         EXPECT_EQ(state().PrevCaseY, static_cast<int>(c.y));
@@ -146,11 +146,11 @@ TEST_F(WindowTest, LitMarkerCoversItsGreyDotAfterAPointerMove) {
     w().Form_Load();
     w().picBlend_MouseMove(0, 0, 500, 400);  // case corner at (316, 175)
     w().Timer1_Timer();                      // lights H10, M20, S30
-    const QImage caseImage = w().WatchCase.GetPicture();
-    const QImage screen = w().picBlend.grab().toImage();
+    const QImage caseImage = controls().WatchCase.GetPicture();
+    const QImage screen = controls().picBlend.grab().toImage();
     struct Lit { const Shape* s; QRgb color; };
-    for (Lit m : {Lit{w().markers.S[30].get(), qRgb(255, 0, 0)}, Lit{w().markers.M[20].get(), qRgb(255, 0, 0)},
-                  Lit{w().markers.H[10].get(), qRgb(255, 0, 0)}}) {
+    for (Lit m : {Lit{controls().markers.S[30].get(), qRgb(255, 0, 0)}, Lit{controls().markers.M[20].get(), qRgb(255, 0, 0)},
+                  Lit{controls().markers.H[10].get(), qRgb(255, 0, 0)}}) {
         const QPointF centre = m.s->Bounds().center();
         const QPoint onCase = (centre - QPointF(316, 175)).toPoint();
         const QColor dot = caseImage.pixelColor(onCase);

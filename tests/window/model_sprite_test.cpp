@@ -13,7 +13,7 @@
 
 namespace {
 
-using testing_support::WindowTest;
+using test_support::WindowTest;
 using window::SceneState;
 using window::SpriteLimits;
 
@@ -87,7 +87,7 @@ TEST_F(WindowTest, SpriteTurnsExactlyAtEachLimitOfItsOuterSizeOnTheCanvas) {
         w().MutableState().ModelX = l.x;
         w().MutableState().ModelY = l.y;
         w().MutableState().ModelDir = l.dir;
-        w().Timer4.Fire();
+        controls().Timer4.Fire();
         EXPECT_EQ(state().ModelDir, l.dirAfter);
     }
 }
@@ -98,9 +98,9 @@ TEST_F(WindowTest, SpriteCopyIsOnTheScreenWhenItsHandlerReturns) {
     w().Start();
     QApplication::processEvents();
     w().MutableState().ModelDir = 3;
-    w().Timer4.Fire();  // the sprite, centred at (474, 593)
+    controls().Timer4.Fire();  // the sprite, centred at (474, 593)
     const QRect sprite(474 - 92, 593 - 129, 184, 258);
-    const QPoint inner = w().picBlend.mapTo(&w(), QPoint(0, 0)) +
+    const QPoint inner = controls().picBlend.mapTo(&w(), QPoint(0, 0)) +
                          QPoint(toolkit::PictureBox::kBorder, toolkit::PictureBox::kBorder);
     const QImage screen =
         w().screen()
@@ -115,7 +115,7 @@ TEST_F(WindowTest, SpriteBlendsCentredAtItsPlaceAndAnOddWidthExtendsRight) {
     w().Form_Load();
     QImage odd(185, 100, QImage::Format_RGB32);
     odd.fill(qRgb(20, 200, 90));
-    w().NewModel.SetPicture(odd);
+    controls().NewModel.SetPicture(odd);
     w().MutableState().ModelX = 500;
     w().MutableState().ModelY = 400;
     const QImage before = Canvas();
@@ -125,8 +125,8 @@ TEST_F(WindowTest, SpriteBlendsCentredAtItsPlaceAndAnOddWidthExtendsRight) {
 
 TEST_F(WindowTest, SpriteAtOpacityZeroLeavesTheCanvasButWritesTheCaption) {
     w().Form_Load();
-    w().HScroll2.Change = [] {};
-    w().HScroll2.SetValue(0);
+    controls().HScroll2.Change = [] {};
+    controls().HScroll2.SetValue(0);
     const QImage before = Canvas();
     world.tickStep = 3;
     w().HScroll2_Change();
@@ -140,23 +140,23 @@ TEST_F(WindowTest, SpriteLeavesATrailUntilTheNextClear) {
     w().Form_Load();
     w().MutableState().ModelDir = 3;
     QImage want = Canvas();
-    const QImage model = w().ModelB.GetPicture();
+    const QImage model = controls().ModelB.GetPicture();
     for (int i = 1; i <= 5; ++i) {
         w().Timer4_Timer();
         want = Composite(want, model, 464 + 10 * i - 92, 583 + 10 * i - 129, 128);
     }
     EXPECT_IMAGE_EQ(Canvas(), want);
     w().picBlend_MouseMove(0, 0, 184, 225);
-    EXPECT_IMAGE_EQ(Canvas(), Composite(w().Back1.GetPicture(), w().WatchCase.GetPicture(), 0, 0, 128));
+    EXPECT_IMAGE_EQ(Canvas(), Composite(controls().Back1.GetPicture(), controls().WatchCase.GetPicture(), 0, 0, 128));
 }
 
 TEST_F(WindowTest, NewPhotographChangesTheSpritesLimitsButNotItsPlace) {
     w().Form_Load();
     w().MutableState().CurMinute = 31;
     w().Timer2_Timer();
-    EXPECT_EQ(w().NewModel.ScaleWidth(), 170.0f);
-    EXPECT_EQ(w().NewModel.ScaleHeight(), 328.0f);
-    EXPECT_EQ(w().NewModel.OuterHeight(), 332.0f);
+    EXPECT_EQ(controls().NewModel.ScaleWidth(), 170.0f);
+    EXPECT_EQ(controls().NewModel.ScaleHeight(), 328.0f);
+    EXPECT_EQ(controls().NewModel.OuterHeight(), 332.0f);
     w().MutableState().ModelX = 500;
     w().MutableState().ModelY = 630;
     w().MutableState().ModelDir = 3;
@@ -189,9 +189,9 @@ TEST_F(WindowTest, ScheduleTimersAssignTheirStoreEveryMinuteAndNothingOnABoundar
     w().Form_Load();
     QImage none(64, 48, QImage::Format_RGB32);
     none.fill(qRgb(1, 2, 3));
-    const toolkit::PictureBox* models[] = {&w().ModelA, &w().ModelB, &w().ModelC, &w().ModelD};
-    const toolkit::PictureBox* backs[] = {&w().Back1, &w().Back2, &w().Back3, &w().back4,
-                                          &w().Back5};
+    const toolkit::PictureBox* models[] = {&controls().ModelA, &controls().ModelB, &controls().ModelC, &controls().ModelD};
+    const toolkit::PictureBox* backs[] = {&controls().Back1, &controls().Back2, &controls().Back3, &controls().back4,
+                                          &controls().Back5};
     auto Name = [&](const QImage& shown, auto& stores, char first) {
         for (std::size_t i = 0; i < std::size(stores); ++i)
             if (shown == stores[i]->GetPicture()) return static_cast<char>(first + i);
@@ -200,12 +200,12 @@ TEST_F(WindowTest, ScheduleTimersAssignTheirStoreEveryMinuteAndNothingOnABoundar
     std::string photographs, backgrounds;
     for (int m = 0; m < 60; ++m) {
         w().MutableState().CurMinute = static_cast<std::int16_t>(m);
-        w().NewModel.SetPicture(none);
-        w().picBlend.SetPicture(none);
-        w().Timer2.Fire();
-        w().Timer3.Fire();
-        photographs += Name(w().NewModel.GetPicture(), models, 'A');
-        backgrounds += Name(w().picBlend.GetPicture(), backs, '1');
+        controls().NewModel.SetPicture(none);
+        controls().picBlend.SetPicture(none);
+        controls().Timer2.Fire();
+        controls().Timer3.Fire();
+        photographs += Name(controls().NewModel.GetPicture(), models, 'A');
+        backgrounds += Name(controls().picBlend.GetPicture(), backs, '1');
     }
     EXPECT_EQ(photographs, kModels);
     EXPECT_EQ(backgrounds, kBackgrounds);
@@ -216,11 +216,11 @@ TEST_F(WindowTest, ScheduleTimersAssignTheirStoreEveryMinuteAndNothingOnABoundar
 TEST_F(WindowTest, BackgroundAssignedAgainResetsTheCanvasAtOnce) {
     w().Form_Load();
     w().MutableState().CurMinute = 7;
-    w().Timer3.Fire();
-    w().Timer4.Fire();  // a copy of the sprite
-    ASSERT_NE(Canvas(), w().Back3.GetPicture());
-    w().Timer3.Fire();
-    EXPECT_IMAGE_EQ(Canvas(), w().Back3.GetPicture());
+    controls().Timer3.Fire();
+    controls().Timer4.Fire();  // a copy of the sprite
+    ASSERT_NE(Canvas(), controls().Back3.GetPicture());
+    controls().Timer3.Fire();
+    EXPECT_IMAGE_EQ(Canvas(), controls().Back3.GetPicture());
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-using testing_support::WindowTest;
+using test_support::WindowTest;
 
 struct Expected {
     int value;    // HScroll2.Value at the end of the tick
@@ -41,15 +41,15 @@ std::vector<Expected> PulseSequence(int ticks) {
 TEST_F(WindowTest, OpacityPulsesWithOneSpriteCompositePerChange) {
     w().Form_Load();
     int changes = 0;
-    auto blend = w().HScroll2.Change;
-    w().HScroll2.Change = [&] { ++changes; blend(); };
+    auto blend = controls().HScroll2.Change;
+    controls().HScroll2.Change = [&] { ++changes; blend(); };
     const std::vector<Expected> seq = PulseSequence(70);
     ASSERT_EQ(seq[26].value, 15);
     ASSERT_EQ(seq[60].changes, 2);
     for (std::size_t t = 0; t < seq.size(); ++t) {
         changes = 0;
         w().Timer1_Timer();
-        ASSERT_EQ(w().HScroll2.Value(), seq[t].value) << "tick " << t + 1;
+        ASSERT_EQ(controls().HScroll2.Value(), seq[t].value) << "tick " << t + 1;
         ASSERT_EQ(changes, seq[t].changes) << "tick " << t + 1;
     }
 }
@@ -59,13 +59,13 @@ TEST_F(WindowTest, OpacityPulsesWithOneSpriteCompositePerChange) {
 TEST_F(WindowTest, PulseThroughZeroBlendsTheSpriteTwice) {
     w().Form_Load();
     for (int t = 0; t < 26; ++t) w().Timer1_Timer();
-    ASSERT_EQ(w().HScroll2.Value(), 15);
+    ASSERT_EQ(controls().HScroll2.Value(), 15);
     std::vector<std::pair<int, QImage>> seen;
-    auto blend = w().HScroll2.Change;
-    w().HScroll2.Change = [&] {
+    auto blend = controls().HScroll2.Change;
+    controls().HScroll2.Change = [&] {
         const QImage before = Canvas();
         blend();
-        seen.emplace_back(w().HScroll2.Value(), before);
+        seen.emplace_back(controls().HScroll2.Value(), before);
     };
     w().Timer1_Timer();
     ASSERT_EQ(seen.size(), 2u);
@@ -80,9 +80,9 @@ TEST_F(WindowTest, PointerMoveCentresTheCaseOnThePointer) {
     EXPECT_EQ(state().CaseX, 500.0f);
     EXPECT_EQ(state().CaseY, 400.0f);
     const QImage want =
-        Composite(w().Back1.GetPicture(), w().WatchCase.GetPicture(), 316, 175, 128);
+        Composite(controls().Back1.GetPicture(), controls().WatchCase.GetPicture(), 316, 175, 128);
     EXPECT_IMAGE_EQ(Canvas(), want);
-    EXPECT_EQ(w().HScroll2.Value(), 128);  // the pointer leaves the opacity alone
+    EXPECT_EQ(controls().HScroll2.Value(), 128);  // the pointer leaves the opacity alone
 }
 
 // A tick without pointer movement redraws the case in place and leaves the
@@ -90,13 +90,13 @@ TEST_F(WindowTest, PointerMoveCentresTheCaseOnThePointer) {
 TEST_F(WindowTest, TickWithoutPointerMovementKeepsCaseAndMarkers) {
     w().Form_Load();
     w().picBlend_MouseMove(0, 0, 420, 330);
-    const float left = w().markers.M[7]->Left(), top = w().markers.M[7]->Top();
+    const float left = controls().markers.M[7]->Left(), top = controls().markers.M[7]->Top();
     w().Timer4_Timer();
-    w().HScroll2.Change = [] {};  // keep the sprite out of this picture
+    controls().HScroll2.Change = [] {};  // keep the sprite out of this picture
     w().Timer1_Timer();
-    EXPECT_IMAGE_EQ(Canvas(), Composite(w().Back1.GetPicture(), w().WatchCase.GetPicture(), 236, 105, 128));
-    EXPECT_EQ(w().markers.M[7]->Left(), left);
-    EXPECT_EQ(w().markers.M[7]->Top(), top);
+    EXPECT_IMAGE_EQ(Canvas(), Composite(controls().Back1.GetPicture(), controls().WatchCase.GetPicture(), 236, 105, 128));
+    EXPECT_EQ(controls().markers.M[7]->Left(), left);
+    EXPECT_EQ(controls().markers.M[7]->Top(), top);
 }
 
 // Real pointer events reach the handler with the buttons and keys held and
@@ -116,9 +116,9 @@ TEST_F(WindowTest, PointerEventsOverTheCanvasMoveTheCase) {
         {{-20, -10}, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, 1, 3, -22, -12},
         {{40, 900}, Qt::RightButton | Qt::MiddleButton, Qt::AltModifier, 6, 4, 38, 898},
     };
-    auto handler = w().picBlend.MouseMove;
+    auto handler = controls().picBlend.MouseMove;
     int button = -1, shift = -1;
-    w().picBlend.MouseMove = [&](std::int16_t b, std::int16_t s, float x, float y) {
+    controls().picBlend.MouseMove = [&](std::int16_t b, std::int16_t s, float x, float y) {
         button = b;
         shift = s;
         handler(b, s, x, y);
@@ -126,7 +126,7 @@ TEST_F(WindowTest, PointerEventsOverTheCanvasMoveTheCase) {
     for (const Event& e : events) {
         SCOPED_TRACE(std::to_string(e.x) + "," + std::to_string(e.y));
         QMouseEvent move(QEvent::MouseMove, e.at, e.at, Qt::NoButton, e.buttons, e.keys);
-        QApplication::sendEvent(&w().picBlend, &move);
+        QApplication::sendEvent(&controls().picBlend, &move);
         EXPECT_EQ(button, e.button);
         EXPECT_EQ(shift, e.shift);
         EXPECT_EQ(state().CaseX, e.x);

@@ -13,7 +13,7 @@
 
 namespace {
 
-using testing_support::WindowTest;
+using test_support::WindowTest;
 
 TEST_F(WindowTest, LoadSetsTheStartState) {
     w().Form_Load();
@@ -28,15 +28,15 @@ TEST_F(WindowTest, LoadSetsTheStartState) {
     EXPECT_EQ(state().ModelDir, 2);
     EXPECT_EQ(state().CurSecond, 30);  // lit during the first composite
     EXPECT_EQ(state().CurHour, 0);     // not before the first second tick
-    EXPECT_EQ(w().HScroll2.Value(), 128);
+    EXPECT_EQ(controls().HScroll2.Value(), 128);
     // Two tick readings 7 ms apart frame the blend.
     EXPECT_EQ(w().Caption(), QStringLiteral("7 ms"));
-    EXPECT_TRUE(w().markers.S[30]->Visible());
+    EXPECT_TRUE(controls().markers.S[30]->Visible());
 }
 
 TEST_F(WindowTest, FirstCompositeIsTheCaseAtTheOriginOverTheFirstBackground) {
     w().Form_Load();
-    const QImage want = Composite(w().Back1.GetPicture(), w().WatchCase.GetPicture(), 0, 0, 128);
+    const QImage want = Composite(controls().Back1.GetPicture(), controls().WatchCase.GetPicture(), 0, 0, 128);
     const QImage got = Canvas();
     ASSERT_EQ(got.size(), QSize(1024, 768));
     EXPECT_IMAGE_EQ(got, want);
@@ -45,8 +45,8 @@ TEST_F(WindowTest, FirstCompositeIsTheCaseAtTheOriginOverTheFirstBackground) {
         for (int x = 0; x < got.width(); ++x) magenta += (got.pixel(x, y) & 0xFFFFFF) == 0xFF00FF;
     EXPECT_EQ(magenta, 0);
     // The canvas keeps its picture's size inside its border.
-    EXPECT_EQ(w().picBlend.OuterWidth(), 1028.0f);
-    EXPECT_EQ(w().picBlend.OuterHeight(), 772.0f);
+    EXPECT_EQ(controls().picBlend.OuterWidth(), 1028.0f);
+    EXPECT_EQ(controls().picBlend.OuterHeight(), 772.0f);
 }
 
 TEST_F(WindowTest, CaptionIsTheElapsedMillisecondsEvenAcrossTheTickCountersSignChange) {
@@ -94,14 +94,14 @@ TEST(ModelDirFromDraw, RealGeneratorGivesThreeThreeTwoTwo) {
 TEST_F(WindowTest, OddSizedCaseRoundsItsPlacementHalfToEven) {
     QImage odd(367, 451, QImage::Format_RGB32);
     odd.fill(0xFFFFFFFF);
-    w().WatchCase.SetPicture(odd);
+    controls().WatchCase.SetPicture(odd);
     w().Form_Load();
     EXPECT_EQ(state().CaseX, 183.5f);
     EXPECT_EQ(state().CaseY, 225.5f);
     EXPECT_EQ(state().PrevCaseY, 226);
     // DstX = round(183.5 - 183) = 0, DstY = round(225.5 - 225) = 0: the
     // blend covers columns 0..366 and rows 0..450 exactly.
-    const QImage want = Composite(w().Back1.GetPicture(), odd, 0, 0, 128);
+    const QImage want = Composite(controls().Back1.GetPicture(), odd, 0, 0, 128);
     EXPECT_IMAGE_EQ(Canvas(), want);
 }
 
@@ -119,12 +119,12 @@ TEST_F(WindowTest, CaseFollowsThePointerPastTheCanvasEdges) {
         w().picBlend_MouseMove(0, 0, p.x, p.y);
         EXPECT_EQ(state().CaseX, p.x);
         EXPECT_EQ(state().CaseY, p.y);
-        const QImage want = Composite(w().Back1.GetPicture(), w().WatchCase.GetPicture(),
+        const QImage want = Composite(controls().Back1.GetPicture(), controls().WatchCase.GetPicture(),
                                       static_cast<int>(p.x) - 184, static_cast<int>(p.y) - 225,
                                       128);
         EXPECT_IMAGE_EQ(Canvas(), want);
-        EXPECT_NEAR(w().markers.S[0]->Left(), 2740 / 15.f + p.x - 184, 1e-3);
-        EXPECT_NEAR(w().markers.S[0]->Top(), 2355 / 15.f + p.y - 225, 1e-3);
+        EXPECT_NEAR(controls().markers.S[0]->Left(), 2740 / 15.f + p.x - 184, 1e-3);
+        EXPECT_NEAR(controls().markers.S[0]->Top(), 2355 / 15.f + p.y - 225, 1e-3);
     }
 }
 
@@ -143,14 +143,14 @@ TEST_F(WindowTest, ConsecutiveCaseCompositesLeaveOnlyTheLast) {
     w().Timer4_Timer();  // a sprite copy
     w().picBlend_MouseMove(0, 0, 600, 400);
     w().picBlend_MouseMove(0, 0, 500, 300);
-    const QImage want = Composite(w().Back1.GetPicture(), w().WatchCase.GetPicture(), 316, 75, 128);
+    const QImage want = Composite(controls().Back1.GetPicture(), controls().WatchCase.GetPicture(), 316, 75, 128);
     EXPECT_IMAGE_EQ(Canvas(), want);
 }
 
 TEST_F(WindowTest, OpacityOutsideTheScrollBarsRangeIsRefused) {
-    EXPECT_THROW(w().HScroll2.SetValue(256), runtime::RunTimeError);
-    EXPECT_THROW(w().HScroll2.SetValue(-1), runtime::RunTimeError);
-    EXPECT_EQ(w().HScroll2.Value(), 128);
+    EXPECT_THROW(controls().HScroll2.SetValue(256), runtime::RunTimeError);
+    EXPECT_THROW(controls().HScroll2.SetValue(-1), runtime::RunTimeError);
+    EXPECT_EQ(controls().HScroll2.Value(), 128);
 }
 
 // An error escaping a handler ends the program with its message.
@@ -161,7 +161,7 @@ TEST_F(WindowTest, RunTimeErrorInAHandlerEndsTheProgramWithTheMessage) {
             w().Form_Load();
             w().MutableState().ModelX = 2147483647 - 5;
             w().MutableState().ModelDir = 3;
-            w().Timer4.Fire();  // the step overflows ModelX
+            controls().Timer4.Fire();  // the step overflows ModelX
         },
         ::testing::ExitedWithCode(toolkit::kRunTimeErrorExitCode), "Run-time error '6': Overflow");
 }

@@ -2,13 +2,14 @@
 // interval and, fired through its own signal, runs its own handler.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/window/window_fixture.h"
 
 namespace {
 
-using testing_support::WindowTest;
+using test_support::WindowTest;
 
 // What one tick changed, told apart so that a handler bound to the wrong
 // timer shows.
@@ -27,38 +28,45 @@ void PrintTo(const Effects& e, std::ostream* os) {
 
 struct TimerCase {
     const char* name;
-    toolkit::Timer window::frmDemo::*timer;
+    toolkit::Timer& (*timer)(window::frmDemoControls&);
     int intervalMs;
     Effects effects;
 };
 
+void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.name; }
+
 const TimerCase kTimers[] = {
-    {"Timer1", &window::frmDemo::Timer1, 1000, {.pulsed = true}},
-    {"Timer2", &window::frmDemo::Timer2, 10000, {.photograph = true}},
-    {"Timer3", &window::frmDemo::Timer3, 20000, {.background = true}},
-    {"Timer4", &window::frmDemo::Timer4, 200, {.spriteMoved = true}},
+    {"Timer1", [](window::frmDemoControls& c) -> toolkit::Timer& { return c.Timer1; }, 1000, {.pulsed = true}},
+    {"Timer2", [](window::frmDemoControls& c) -> toolkit::Timer& { return c.Timer2; }, 10000,
+     {.photograph = true}},
+    {"Timer3", [](window::frmDemoControls& c) -> toolkit::Timer& { return c.Timer3; }, 20000,
+     {.background = true}},
+    {"Timer4", [](window::frmDemoControls& c) -> toolkit::Timer& { return c.Timer4; }, 200,
+     {.spriteMoved = true}},
 };
 
-TEST_F(WindowTest, EachTimerTicksAtItsIntervalAndRunsItsOwnHandler) {
-    for (const TimerCase& c : kTimers) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        EXPECT_EQ((w().*c.timer).Interval(), c.intervalMs);
+class TimerBinding : public WindowTest, public testing::WithParamInterface<TimerCase> {};
 
-        // Minute 31: photograph C and background 5, neither there yet.
-        world.time = {10, 31, 0};
-        w().Form_Load();
-        w().MutableState().CurMinute = 31;
-        w().MutableState().ModelDir = 3;
-        (w().*c.timer).Fire();
+TEST_P(TimerBinding, TicksAtItsIntervalAndRunsItsOwnHandler) {
+    const TimerCase& timer = GetParam();
+    EXPECT_EQ(timer.timer(controls()).Interval(), timer.intervalMs);
 
-        Effects got;
-        got.pulsed = w().HScroll2.Value() != 128;
-        got.photograph = w().NewModel.GetPicture() == w().ModelC.GetPicture();
-        got.background = w().picBlend.GetPicture() == w().Back5.GetPicture();
-        got.spriteMoved = state().ModelX != 464;
-        EXPECT_EQ(got, c.effects);
-    }
+    // Minute 31: photograph C and background 5, neither there yet.
+    world.time = {10, 31, 0};
+    w().Form_Load();
+    w().MutableState().CurMinute = 31;
+    w().MutableState().ModelDir = 3;
+    timer.timer(controls()).Fire();
+
+    Effects got;
+    got.pulsed = controls().HScroll2.Value() != 128;
+    got.photograph = controls().NewModel.GetPicture() == controls().ModelC.GetPicture();
+    got.background = controls().picBlend.GetPicture() == controls().Back5.GetPicture();
+    got.spriteMoved = state().ModelX != 464;
+    EXPECT_EQ(got, timer.effects);
 }
+
+INSTANTIATE_TEST_SUITE_P(EachTimer, TimerBinding, testing::ValuesIn(kTimers),
+                         [](const testing::TestParamInfo<TimerCase>& info) { return info.param.name; });
 
 }  // namespace

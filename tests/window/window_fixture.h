@@ -12,11 +12,12 @@
 #include <QImage>
 
 #include "tests/support/blit_model.h"
+#include "tests/support/demo_controls.h"
 #include "tests/support/image_compare.h"
 #include "toolkit/services.h"
 #include "window/demo_window.h"
 
-namespace testing_support {
+namespace test_support {
 
 struct FakeWorld {
     toolkit::LocalTime time{10, 20, 30};
@@ -48,11 +49,15 @@ struct FakeWorld {
 
 class WindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { demo = std::make_unique<window::frmDemo>(world.Services()); }
+    void SetUp() override {
+        demo = std::make_unique<window::frmDemo>(world.Services());
+        controlView = std::make_unique<window::frmDemoControls>(*demo);
+    }
 
     window::frmDemo& w() { return *demo; }
+    window::frmDemoControls& controls() { return *controlView; }
     const window::SceneState& state() { return demo->State(); }
-    QImage Canvas() { return demo->picBlend.PersistentImage().copy(); }
+    QImage Canvas() { return controls().picBlend.PersistentImage().copy(); }
 
     // The canvas a composite of `top` at (x, y) over `under` must give.
     static QImage Composite(QImage under, const QImage& top, int x, int y, int alpha) {
@@ -76,6 +81,7 @@ protected:
 
     FakeWorld world;
     std::unique_ptr<window::frmDemo> demo;
+    std::unique_ptr<window::frmDemoControls> controlView;
 };
 
-}  // namespace testing_support
+}  // namespace test_support

@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "toolkit/shape_kind.h"
-#include "toolkit/twips.h"
+#include "layout/shape_kind.h"
+#include "layout/twips.h"
 
 namespace window {
 

@@ -1,7 +1,7 @@
 #pragma once
-// What the RIFF chunks of a wave file say, read without decoding it. The
-// device refuses a file cut short, and playwave names the cause of a file
-// that cannot play, from this one reading.
+// What the RIFF chunks of a wave file say, read without decoding it: the
+// inspection of a file (wave_inspection.h) judges from this one reading
+// whether it is a wave file and whether it is cut short.
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/mci.h"
-#include "platform/mci_wave_file.h"
+#include "platform_sound/mci_types.h"
+#include "platform_sound/mci_wave_file.h"
 
 namespace mci {
 

@@ -8,8 +8,9 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 
-#include "platform/wave_sample_format.h"
+#include "platform_sound/wave_sample_format.h"
 
 namespace mci {
 
@@ -48,6 +49,14 @@ std::unique_ptr<WaveOutput> OpenWaveOutput(const WaveFormat& format);
 // replaces; an empty function puts ALSA's back. Not for use while a play
 // is running on another thread.
 WaveOutputOpener SetWaveOutputOpener(WaveOutputOpener opener);
+
+// The output's own words for its last failure on this thread (an open it
+// refused, a write or a drain that failed), such as ALSA's "Connection
+// refused"; empty when it gave none since ForgetOutputFailure. An opener
+// or output of a test may note its own.
+void NoteOutputFailure(std::string reason);
+std::string LastOutputFailure();
+void ForgetOutputFailure();
 
 // ALSA's "default" PCM, opened in exactly the format given (no conversion
 // of our own; whatever the configured device converts is its business).

@@ -1,4 +1,4 @@
-#include "platform/wave_layout.h"
+#include "platform_sound/wave_layout.h"
 
 #include <unistd.h>
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/wave_output.h"
+#include "platform_sound/wave_output.h"
 
 namespace mci {
 namespace {
@@ -31,6 +31,12 @@ snd_pcm_format_t AlsaFormat(SampleFormat format) {
     return SND_PCM_FORMAT_UNKNOWN;
 }
 
+// Notes ALSA's words for `err` (negative) and returns false.
+bool Failed(int err) {
+    NoteOutputFailure(snd_strerror(err));
+    return false;
+}
+
 struct PcmCloser {
     void operator()(snd_pcm_t* pcm) const { snd_pcm_close(pcm); }
 };
@@ -47,11 +53,12 @@ public:
             const snd_pcm_sframes_t n = snd_pcm_writei(pcm_.get(), frames, frameCount);
             if (n < 0) {
                 // An underrun or an interrupted wait: prepare again and go on.
-                if (snd_pcm_recover(pcm_.get(), static_cast<int>(n), 1) < 0) return false;
+                if (const int err = snd_pcm_recover(pcm_.get(), static_cast<int>(n), 1); err < 0)
+                    return Failed(err);
                 continue;
             }
             if (n == 0) {
-                if (snd_pcm_wait(pcm_.get(), 1000) < 0) return false;
+                if (const int err = snd_pcm_wait(pcm_.get(), 1000); err < 0) return Failed(err);
                 continue;
             }
             frames += static_cast<std::size_t>(n) * bytesPerFrame_;
@@ -63,7 +70,7 @@ public:
     bool Drain() override {
         const int err = snd_pcm_drain(pcm_.get());
         // -EPIPE: the queue ran dry before the drain, so it was all played.
-        return err >= 0 || err == -EPIPE;
+        return err >= 0 || err == -EPIPE || Failed(err);
     }
 
 private:
@@ -79,13 +86,19 @@ std::unique_ptr<WaveOutput> OpenAlsaWaveOutput(const WaveFormat& format) {
 
     if (format.sampleRate <= 0 || format.channels <= 0) return nullptr;
     snd_pcm_t* raw = nullptr;
-    if (snd_pcm_open(&raw, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return nullptr;
-    PcmHandle pcm(raw);
-    if (snd_pcm_set_params(pcm.get(), AlsaFormat(format.sample), SND_PCM_ACCESS_RW_INTERLEAVED,
-                           static_cast<unsigned>(format.channels),
-                           static_cast<unsigned>(format.sampleRate), 1 /* allow resampling */,
-                           kLatencyMicroseconds) < 0)
+    if (const int err = snd_pcm_open(&raw, "default", SND_PCM_STREAM_PLAYBACK, 0); err < 0) {
+        Failed(err);
         return nullptr;
+    }
+    PcmHandle pcm(raw);
+    if (const int err = snd_pcm_set_params(pcm.get(), AlsaFormat(format.sample), SND_PCM_ACCESS_RW_INTERLEAVED,
+                                           static_cast<unsigned>(format.channels),
+                                           static_cast<unsigned>(format.sampleRate),
+                                           1 /* allow resampling */, kLatencyMicroseconds);
+        err < 0) {
+        Failed(err);
+        return nullptr;
+    }
     return std::make_unique<AlsaWaveOutput>(std::move(pcm), format.BytesPerFrame());
 }
 

@@ -1,9 +1,9 @@
-#include "platform/mci_wave_device.h"
+#include "platform_sound/mci_wave_device.h"
 
 #include <cstddef>
 #include <vector>
 
-#include "platform/wave_output.h"
+#include "platform_sound/wave_output.h"
 
 namespace mci {
 namespace {

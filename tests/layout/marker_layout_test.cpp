@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <stdexcept>
 
-#include "window/marker_layout.h"
+#include "layout/marker_layout.h"
 
 namespace {
 

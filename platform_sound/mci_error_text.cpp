@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/mci.h"
+#include "platform_sound/mci.h"
 
 namespace mci {
 namespace {

@@ -5,20 +5,22 @@
 #include <memory>
 #include <vector>
 
-#include "platform/mci.h"
-#include "platform/wave_output.h"
+#include "platform_sound/mci_types.h"
+#include "platform_sound/wave_inspection.h"
+#include "platform_sound/wave_output.h"
 
 namespace mci {
 
 class WaveFile {
 public:
-    // Opens `path` and checks that it is a wave file (WAV, WAVE_FORMAT_
-    // EXTENSIBLE or RF64; any encoding libsndfile decodes) whose data
-    // chunk lies wholly inside the file. On failure returns null and sets
-    // `error` to MCIERR_FILE_NOT_FOUND (no such file, or a folder on the
-    // path is missing) or MCIERR_INVALID_FILE (anything else: not a
-    // regular file, no permission, not a wave file, cut short). Never
-    // blocks on a FIFO or device node.
+    // Opens `path` when InspectWave finds it playable: a wave file (WAV,
+    // WAVE_FORMAT_EXTENSIBLE or RF64; any encoding libsndfile decodes)
+    // whose data chunk lies wholly inside the file. On failure returns null
+    // and sets `error` to the inspection's OpenResult(): MCIERR_FILE_NOT_
+    // FOUND (no such file, or a folder on the path is missing) or
+    // MCIERR_INVALID_FILE (anything else: not a regular file, no
+    // permission, not a wave file, cut short). Never blocks on a FIFO or
+    // device node.
     static std::unique_ptr<WaveFile> Open(const char* path, MCIERROR& error);
 
     ~WaveFile();

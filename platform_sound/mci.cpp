@@ -1,6 +1,6 @@
 // The command dispatcher and the table of open devices.
 
-#include "platform/mci.h"
+#include "platform_sound/mci.h"
 
 #include <map>
 #include <memory>
@@ -8,8 +8,9 @@
 #include <new>
 #include <strings.h>
 
-#include "platform/mci_wave_device.h"
-#include "platform/mci_wave_file.h"
+#include "platform_sound/mci_wave_device.h"
+#include "platform_sound/mci_wave_file.h"
+#include "platform_sound/wave_output.h"
 
 namespace mci {
 namespace {
@@ -84,8 +85,11 @@ MCIERROR Open(DWORD_PTR flags, void* param) {
 }
 
 MCIERROR Play(WaveDevice& device, DWORD_PTR flags) {
+    ForgetOutputFailure();
     if ((flags & ~kPlayFlags) != 0) return MCIERR_UNSUPPORTED_FUNCTION;
-    return device.Play();
+    const MCIERROR result = device.Play();
+    if (result != MCIERR_HARDWARE) ForgetOutputFailure();
+    return result;
 }
 
 MCIERROR Close(MCIDEVICEID id, DWORD_PTR flags) {
@@ -118,5 +122,7 @@ MCIERROR mciSendCommandA(MCIDEVICEID device, UINT command, DWORD_PTR flags, void
 }
 
 std::size_t OpenDeviceCount() { return Devices().Count(); }
+
+std::string LastPlayFailure() { return LastOutputFailure(); }
 
 }  // namespace mci

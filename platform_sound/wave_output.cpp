@@ -1,9 +1,11 @@
-#include "platform/wave_output.h"
+#include "platform_sound/wave_output.h"
 
 #include <utility>
 
 namespace mci {
 namespace {
+
+thread_local std::string lastFailure;
 
 WaveOutputOpener& InstalledOpener() {
     static WaveOutputOpener opener;
@@ -20,5 +22,11 @@ std::unique_ptr<WaveOutput> OpenWaveOutput(const WaveFormat& format) {
 WaveOutputOpener SetWaveOutputOpener(WaveOutputOpener opener) {
     return std::exchange(InstalledOpener(), std::move(opener));
 }
+
+void NoteOutputFailure(std::string reason) { lastFailure = std::move(reason); }
+
+std::string LastOutputFailure() { return lastFailure; }
+
+void ForgetOutputFailure() { lastFailure.clear(); }
 
 }  // namespace mci

@@ -1,4 +1,4 @@
-#include "platform/wave_sample_format.h"
+#include "platform_sound/wave_sample_format.h"
 
 #include <array>
 
