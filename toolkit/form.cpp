@@ -88,7 +88,10 @@ void Form::AnswerUnmaximise() {
 }
 
 // The manager will not keep the window maximised: its whole frame goes
-// where a maximised one would lie, and stays that size.
+// where a maximised one would lie, and stays that size. The frame of a
+// window that is not maximised may be wider than a maximised one's (side
+// borders), and the manager may still act on requests made before, so the
+// fit is made again whenever the manager moves or resizes the window.
 void Form::FitWorkArea() {
     const QScreen* s = screen();
     if (!s) return;
@@ -96,6 +99,7 @@ void Form::FitWorkArea() {
     const QMargins border(client.left() - frame.left(), client.top() - frame.top(),
                           frame.right() - client.right(), frame.bottom() - client.bottom());
     const QRect fit = s->availableGeometry().marginsRemoved(border);
+    if (fit == client && minimumSize() == fit.size() && maximumSize() == fit.size()) return;
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setGeometry(fit);
@@ -107,6 +111,9 @@ bool Form::event(QEvent* e) {
     if (!asked_ || !e->spontaneous()) return handled;
     if (e->type() == QEvent::WindowStateChange && !isMaximized() && !isMinimized())
         AnswerUnmaximise();
+    if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && gaveUp_ &&
+        desktop_ == Desktop::kXManager)
+        FitWorkArea();
     return handled;
 }
 

@@ -115,6 +115,44 @@ TEST_P(WindowOnX, ShowsTheIconAtEverySizeOfTheIconFile) {
     EXPECT_EQ(differing, 0) << "pixels of the 48 px icon differ";
 }
 
+// A manager that keeps dropping the maximised state on its own, played by
+// the test sending the restore request far faster than anyone clicks: the
+// form stops asking and fits its whole frame into the work area, fixed.
+class WindowOnXUnderFight : public WindowOnX {};
+
+TEST_P(WindowOnXUnderFight, StopsAskingAndStaysWholeOnScreen) {
+    StartSession(GetParam());
+    if (!Ready()) return;
+    auto demo = Launch({BLENDDEMO_PROGRAM});
+    const auto window = SettledWindow(*demo, kCaption);
+    ASSERT_TRUE(window) << demo->Log();
+    for (int i = 0; i < 150; ++i) {
+        session->RequestUnmaximise(*window);
+        usleep(20'000);
+    }
+    auto fitted = [&] {
+        const QRect frame = session->FrameRect(*window), client = session->ClientRect(*window);
+        const SizeHints hints = session->NormalHints(*window);
+        return session->WorkArea().contains(frame) && hints.min == client.size() &&
+               hints.max == client.size();
+    };
+    EXPECT_TRUE(WaitUntil([&] { return !demo->Running() || fitted(); }, kAnswerTimeout))
+        << "frame " << ::testing::PrintToString(session->FrameRect(*window)) << " in work area "
+        << ::testing::PrintToString(session->WorkArea());
+    usleep(1'000'000);  // and it stays there
+    ASSERT_TRUE(demo->Running()) << demo->Log();
+    EXPECT_TRUE(fitted());
+    const QRect client = session->ClientRect(*window);
+    EXPECT_GE(client.width(), kCanvasOuter.width());
+    EXPECT_GE(client.height(), kCanvasOuter.height());
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, WindowOnXUnderFight,
+                         // mutter and kwin end this storm at the restored
+                         // placement: not yet answered.
+                         ::testing::Values(Manager::kOpenbox, Manager::kMetacity, Manager::kXfwm4),
+                         [](const auto& info) { return std::string(ManagerName(info.param)); });
+
 INSTANTIATE_TEST_SUITE_P(Managers, WindowOnX,
                          ::testing::Values(Manager::kNone, Manager::kOpenbox, Manager::kMetacity,
                                            Manager::kMutter, Manager::kKwin, Manager::kXfwm4),
