@@ -20,6 +20,8 @@ Form::Form() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     clock_.start();
+    recheck_.setSingleShot(true);
+    QObject::connect(&recheck_, &QTimer::timeout, this, [this] { Recheck(); });
 }
 
 void Form::SetRestoredPlacement(const QRect& placement) {
@@ -84,7 +86,19 @@ void Form::AnswerUnmaximise() {
         return;
     }
     showMaximized();
-    if (desktop_ == Desktop::kXManager) x_desktop::RequestMaximised(windowHandle());
+    if (desktop_ != Desktop::kXManager) return;
+    x_desktop::RequestMaximised(windowHandle());
+    recheck_.start(kRecheckMs);
+}
+
+// Qt reads the manager's state when it hears of a change, so a drop that
+// follows a maximise at once can go unreported, and a manager may ignore a
+// request: the form looks itself. A manager that never maximises it makes
+// these re-asks drops in a row, and the guard ends them.
+void Form::Recheck() {
+    if (gaveUp_) return;
+    const x_desktop::WindowState state = x_desktop::ReadState(windowHandle());
+    if (!state.maximised && !state.hidden && !isMinimized()) AnswerUnmaximise();
 }
 
 // The manager will not keep the window maximised: its whole frame goes
@@ -111,9 +125,13 @@ bool Form::event(QEvent* e) {
     if (!asked_ || !e->spontaneous()) return handled;
     if (e->type() == QEvent::WindowStateChange && !isMaximized() && !isMinimized())
         AnswerUnmaximise();
-    if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && gaveUp_ &&
-        desktop_ == Desktop::kXManager)
-        FitWorkArea();
+    if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) &&
+        desktop_ == Desktop::kXManager) {
+        if (gaveUp_)
+            FitWorkArea();
+        else if (!recheck_.isActive())
+            recheck_.start(kRecheckMs);
+    }
     return handled;
 }
 

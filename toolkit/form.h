@@ -24,6 +24,7 @@
 #include <QIcon>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 namespace toolkit {
@@ -45,6 +46,9 @@ public:
 
     static constexpr int kFightDrops = 10;
     static constexpr int kFightGapMs = 1000;
+    // Under an X manager, how long after asking the form looks again
+    // whether the manager did maximise it.
+    static constexpr int kRecheckMs = 500;
 
     // Counts the drops of the maximised state that follow each other
     // closely; says when they amount to a manager fighting back.
@@ -68,6 +72,7 @@ private:
     void FillScreen();
     void AskToBeMaximised();
     void AnswerUnmaximise();
+    void Recheck();
     void FitWorkArea();
 
     Desktop desktop_ = Desktop::kOther;
@@ -75,6 +80,7 @@ private:
     bool gaveUp_ = false;      // the manager fights: no more requests
     FightGuard guard_;
     QElapsedTimer clock_;
+    QTimer recheck_{this};
 };
 
 }  // namespace toolkit

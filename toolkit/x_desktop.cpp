@@ -96,6 +96,33 @@ void AllowMaximiseWithoutButtons(QWindow* window) {
     xcb_flush(c);
 }
 
+WindowState ReadState(QWindow* window) {
+    WindowState state;
+    xcb_connection_t* c = Connection();
+    if (!c || !window) return state;
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c,
+        xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()), Atom(c, "_NET_WM_STATE"),
+                         XCB_ATOM_ATOM, 0, 64),
+        &error));
+    std::free(error);
+    if (!reply || reply->format != 32) return state;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    const xcb_atom_t vert = Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT");
+    const xcb_atom_t horz = Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    const xcb_atom_t hidden = Atom(c, "_NET_WM_STATE_HIDDEN");
+    bool v = false, h = false;
+    for (int i = 0; i < count; ++i) {
+        v |= atoms[i] == vert;
+        h |= atoms[i] == horz;
+        state.hidden |= atoms[i] == hidden;
+    }
+    state.maximised = v && h;
+    return state;
+}
+
 void RequestMaximised(QWindow* window) {
     xcb_connection_t* c = Connection();
     if (!c || !window) return;

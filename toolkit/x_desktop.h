@@ -24,6 +24,14 @@ QString ManagerName();
 // without the function some managers refuse to maximise at all.
 void AllowMaximiseWithoutButtons(QWindow* window);
 
+// What the manager says of the window now (_NET_WM_STATE, read afresh:
+// Qt's own idea lags, and misses a drop that follows a maximise at once).
+struct WindowState {
+    bool maximised = false;
+    bool hidden = false;  // minimised
+};
+WindowState ReadState(QWindow* window);
+
 // Asks the manager to maximise the mapped window (the _NET_WM_STATE client
 // message a title-bar button sends). Qt does not send it again once it
 // believes the window maximised, which it still does after the manager has

@@ -118,13 +118,9 @@ TEST_P(WindowOnX, ShowsTheIconAtEverySizeOfTheIconFile) {
 // A manager that keeps dropping the maximised state on its own, played by
 // the test sending the restore request far faster than anyone clicks: the
 // form stops asking and fits its whole frame into the work area, fixed.
-// Disabled: on a loaded machine the window sometimes ends at its restored
-// placement (always so under mutter and kwin), as the manager still acts
-// on restores sent before the form gave up. Run it with
-// --gtest_also_run_disabled_tests.
 class WindowOnXUnderFight : public WindowOnX {};
 
-TEST_P(WindowOnXUnderFight, DISABLED_StopsAskingAndStaysWholeOnScreen) {
+TEST_P(WindowOnXUnderFight, StopsAskingAndStaysWholeOnScreen) {
     StartSession(GetParam());
     if (!Ready()) return;
     auto demo = Launch({BLENDDEMO_PROGRAM});
