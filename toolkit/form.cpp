@@ -48,6 +48,7 @@ void Form::ShowMaximized() {
             create();  // the hint must be on the window before its first map
             x_desktop::AllowMaximiseWithoutButtons(windowHandle());
             AskToBeMaximised();
+            recheck_.start(kRecheckMs);  // a manager may never answer at all
             break;
         case Desktop::kWayland:
             AskToBeMaximised();
@@ -93,12 +94,21 @@ void Form::AnswerUnmaximise() {
 
 // Qt reads the manager's state when it hears of a change, so a drop that
 // follows a maximise at once can go unreported, and a manager may ignore a
-// request: the form looks itself. A manager that never maximises it makes
+// request or never answer at all (xfwm4 does, to a window that does not
+// offer the maximise function): the form looks itself. A manager that never maximises it makes
 // these re-asks drops in a row, and the guard ends them.
 void Form::Recheck() {
     if (gaveUp_) return;
+    // Not yet on the screen: the manager has not taken it in (a slow start).
+    if (!windowHandle() || !windowHandle()->isExposed()) {
+        recheck_.start(kRecheckMs);
+        return;
+    }
     const x_desktop::WindowState state = x_desktop::ReadState(windowHandle());
-    if (!state.maximised && !state.hidden && !isMinimized()) AnswerUnmaximise();
+    if (state.hidden || isMinimized()) return;
+    // Some managers take the state but leave the size (xfwm4, as above).
+    const bool fills = screen() && frameGeometry() == screen()->availableGeometry();
+    if (!state.maximised || !fills) AnswerUnmaximise();
 }
 
 // The manager will not keep the window maximised: its whole frame goes
