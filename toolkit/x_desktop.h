@@ -21,7 +21,10 @@ QString ManagerName();
 // maximised and closed, but neither resized nor minimised, and that its
 // frame shows a title bar, a border and the system menu but no minimise or
 // maximise button. Qt ties the maximise function to the maximise button;
-// without the function some managers refuse to maximise at all.
+// without the function metacity and mutter will not maximise a window
+// again once it was restored, and xfwm4 not at all. metacity and mutter
+// then draw the close button alone; openbox, kwin and xfwm4 draw a
+// maximise (restore) button by their own policy.
 void AllowMaximiseWithoutButtons(QWindow* window);
 
 // What the manager says of the window now (_NET_WM_STATE, read afresh:
