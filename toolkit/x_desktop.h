@@ -18,9 +18,9 @@ bool ManagerRunning();
 QString ManagerName();
 
 // Tells the manager (through _MOTIF_WM_HINTS) that the window may be moved,
-// maximised and closed, but neither resized nor minimised, and that its
-// frame shows a title bar, a border and the system menu but no minimise or
-// maximise button. Qt ties the maximise function to the maximise button;
+// resized (openbox maximises no window it may not resize), maximised and
+// closed but not minimised, and that its frame shows a title bar, a border
+// and the system menu but no minimise or maximise button. Qt ties the maximise function to the maximise button;
 // without the function metacity and mutter will not maximise a window
 // again once it was restored, and xfwm4 not at all. metacity and mutter
 // then draw the close button alone; openbox, kwin and xfwm4 draw a
