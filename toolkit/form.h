@@ -15,10 +15,14 @@
 // |                      | asks again after every un-maximise                 | the configured size                   |
 // | anything else        | fills the screen, its size fixed (offscreen)       | as on bare X                          |
 //
-// A manager that drops the maximised state again and again on its own
-// (kFightDrops drops in a row, each within kFightGapMs of the one before)
-// is not asked any more: on X the form then fits its frame into the work
-// area, its size fixed, so that it stays whole on the screen.
+// Under an X manager the form also looks itself (kRecheckMs after asking,
+// and after each move or resize) whether the manager's state says
+// maximised and the frame fills the work area, and asks again if not: Qt
+// misses a drop that follows a maximise at once, and a manager may ignore
+// a request. A manager that drops the state again and again on its own, or
+// never maximises (kFightDrops drops in a row, each within kFightGapMs of
+// the one before), is not asked any more: on X the form then fits its frame
+// into the work area, its size fixed, so that it stays whole on the screen.
 
 #include <QElapsedTimer>
 #include <QIcon>
