@@ -42,10 +42,10 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 class LoadPicture : public ::testing::TestWithParam<Case> {};
 
 TEST_P(LoadPicture, ReportsTheFailureThatHappened) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves far more address space than any limit allows";
-#endif
     const Case& c = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+    if (c.headroom) GTEST_SKIP() << "AddressSanitizer reserves far more address space than any limit allows";
+#endif
     QTemporaryDir dir;
     QString path = QString(c.resource);
     if (!c.data.isEmpty()) {
