@@ -5,14 +5,17 @@ JOBS      ?= $(shell nproc)
 
 # Debian 12 packages the build, the tests and the benchmarks need, grouped
 # by what needs them.
-DEBS_BUILD = cmake g++ make pkg-config git python3 qt6-base-dev libhwy-dev
+DEBS_BUILD = cmake g++ make pkg-config git python3 qt6-base-dev libhwy-dev libxcb1-dev
 DEBS_SOUND = libsndfile1-dev libasound2-dev
 DEBS_TESTS = libgtest-dev libgmock-dev
-# The tests that run the programs on real displays: an X server, two window
-# managers, a Wayland compositor with Qt's Wayland plugin, XTest for input,
-# and the desktop-entry checker for the install test.
-DEBS_DESKTOP_TESTS = xvfb openbox metacity weston qt6-wayland libx11-dev libxtst-dev \
-                     desktop-file-utils
+# The tests that run the programs on real displays: an X server, the window
+# managers of the common desktops (openbox, metacity, GNOME's mutter, KDE's
+# kwin with its decoration style, Xfce's xfwm4) and the session bus the
+# last three want, Wayland compositors (weston, mutter) with Qt's Wayland
+# plugin, XTest for input, and the desktop-entry checker for the install
+# test.
+DEBS_DESKTOP_TESTS = xvfb openbox metacity mutter kwin-x11 kwin-style-breeze xfwm4 dbus-daemon \
+                     weston qt6-wayland libx11-dev libxtst-dev desktop-file-utils
 DEBS_SOUND_TESTS = pulseaudio pulseaudio-utils libasound2-plugins
 DEBS_BENCH = libbenchmark-dev libsdl2-dev libpixman-1-dev
 DEBS = $(DEBS_BUILD) $(DEBS_SOUND) $(DEBS_TESTS) $(DEBS_DESKTOP_TESTS) \

@@ -8,9 +8,22 @@
 namespace toolkit {
 
 Picture LoadPicture(const QString& path) {
-    QImage image(path);
-    if (image.isNull()) runtime::RaiseInvalidPicture(path.toStdString());
-    return image.convertToFormat(QImage::Format_RGB32);
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    // A decoder that cannot get its image's memory fails like one that meets
+    // bad data. The header is read first and the pixels' memory taken here,
+    // so that a lack of memory is told apart from a bad picture; the
+    // decoders fill an image of the right size and format in place.
+    QImage image;
+    if (size.isValid()) {
+        image = QImage(size, QImage::Format_RGB32);
+        if (image.isNull()) runtime::RaiseOutOfMemory();
+    }
+    if (!reader.read(&image) || image.isNull()) runtime::RaiseInvalidPicture(path.toStdString());
+    if (image.format() == QImage::Format_RGB32) return image;
+    QImage converted = image.convertToFormat(QImage::Format_RGB32);
+    if (converted.isNull()) runtime::RaiseOutOfMemory();
+    return converted;
 }
 
 QIcon LoadIcon(const QString& path) {

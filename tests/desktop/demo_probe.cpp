@@ -112,8 +112,8 @@ int main(int argc, char** argv) {
     FailingWorld world;
     std::unique_ptr<window::frmDemo> demo;
     toolkit::RunHandler([&] { demo = std::make_unique<window::frmDemo>(world.Services()); });
-    // The controls' timers repeat; the form's own wait for the window
-    // manager is a single shot and must still run.
+    // The controls' timers repeat; the form's own look at what the window
+    // manager did is a single shot and must still run.
     if (argc > 1 && std::string(argv[1]) == "frozen")
         for (QTimer* t : demo->findChildren<QTimer*>())
             if (!t->isSingleShot()) t->stop();

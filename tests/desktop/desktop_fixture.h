@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <regex>
@@ -37,18 +38,29 @@ protected:
             std::move(argv), session->QtEnvironment(), (session->Folder() / "program.log").string(), {}, -1});
     }
 
-    // The program's main window once its size is fixed: the form has had
-    // the window manager's answer (or given up waiting for it).
-    std::optional<XWindow> SettledWindow(ChildProcess& program, const std::regex& title) {
+    // Maximised, and the whole frame is the work area (the screen with no
+    // manager): where the window belongs at every settled moment.
+    bool Placed(XWindow window) {
+        const auto states = session->States(window);
+        auto has = [&](const char* state) {
+            return std::find(states.begin(), states.end(), state) != states.end();
+        };
+        return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ") &&
+               session->FrameRect(window) == session->WorkArea();
+    }
+
+    // The program's main window once it is placed, or whatever was found
+    // when `timeout` ran out (or the program ended).
+    std::optional<XWindow> SettledWindow(ChildProcess& program, const std::regex& title,
+                                         Ms timeout = kStartTimeout) {
         std::optional<XWindow> window;
         WaitUntil(
             [&] {
                 if (!program.Running()) return true;
                 window = session->FindWindow(title);
-                return window && session->NormalHints(*window).min ==
-                                     session->ClientRect(*window).size();
+                return window && Placed(*window);
             },
-            kStartTimeout);
+            timeout);
         return window;
     }
 

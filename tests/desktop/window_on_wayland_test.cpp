@@ -1,7 +1,8 @@
-// The shipped program under a Wayland compositor (headless weston with its
-// desktop shell): it starts, takes the maximised size the compositor
-// configures, shows the caption as its title and the scene, and stays up.
-// What passed between them is read from the client's own protocol log.
+// The shipped program under Wayland compositors (headless weston with its
+// desktop shell, and GNOME's mutter): it starts, takes the maximised size
+// the compositor configures, draws the scene at that size, shows the
+// caption as its title, and stays up. What passed between them is read from
+// the client's own protocol log; weston also shows its screen.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -20,21 +21,54 @@ namespace {
 
 constexpr Ms kTimeout{30000};
 
-class WindowOnWayland : public ::testing::Test {
+enum class Compositor { kWeston, kMutter };
+
+struct CompositorCase {
+    Compositor compositor;
+    const char* name;
+    bool wantsBus;     // a session bus of its own
+    bool screenshots;  // weston-screenshooter works with it
+};
+
+void PrintTo(const CompositorCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<std::string> Command(Compositor compositor, const std::string& socket) {
+    switch (compositor) {
+        case Compositor::kWeston:
+            return {"weston", "--backend=headless-backend.so", "--use-pixman", "--debug", "--no-config",
+                    "--width=1280", "--height=1024", "--socket=" + socket};
+        case Compositor::kMutter:
+            return {"mutter", "--headless", "--wayland", "--no-x11", "--virtual-monitor", "1280x1024",
+                    "--wayland-display", socket};
+    }
+    return {};
+}
+
+class WindowOnWayland : public ::testing::TestWithParam<CompositorCase> {
 protected:
     void SetUp() override {
         socket = "blenddemo-" + std::to_string(getpid());
-        weston = std::make_unique<ChildProcess>(ChildProcess::Options{
-            {"weston", "--backend=headless-backend.so", "--use-pixman", "--debug", "--no-config",
-             "--width=1280", "--height=1024", "--socket=" + socket},
-            Environment(),
-            (dir / "weston.log").string(),
-            dir.path().string(),
-            -1});
+        if (GetParam().wantsBus) {
+            busAddress = "unix:path=" + (dir / "bus").string();
+            bus = std::make_unique<ChildProcess>(ChildProcess::Options{
+                {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + busAddress},
+                Environment(), (dir / "bus.log").string(), dir.path().string(), -1});
+            ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(dir / "bus") || !bus->Running(); },
+                                  kTimeout));
+            ASSERT_TRUE(bus->Running()) << bus->Log();
+        }
+        compositor = std::make_unique<ChildProcess>(ChildProcess::Options{
+            Command(GetParam().compositor, socket), Environment(),
+            (dir / "compositor.log").string(), dir.path().string(), -1});
         ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(dir / socket) ||
-                                           !weston->Running(); },
+                                           !compositor->Running(); },
                               kTimeout));
-        ASSERT_TRUE(weston->Running()) << weston->Log();
+        ASSERT_TRUE(compositor->Running()) << compositor->Log();
+    }
+
+    void TearDown() override {
+        compositor.reset();
+        bus.reset();
     }
 
     std::vector<std::pair<std::string, std::optional<std::string>>> Environment() const {
@@ -42,15 +76,17 @@ protected:
                 {"HOME", dir.path().string()},
                 {"WAYLAND_DISPLAY", socket},
                 {"DISPLAY", std::nullopt},
-                {"QT_QPA_PLATFORM", "wayland"}};
+                {"QT_QPA_PLATFORM", "wayland"},
+                {"DBUS_SESSION_BUS_ADDRESS",
+                 busAddress.empty() ? std::nullopt : std::optional<std::string>(busAddress)}};
     }
 
     TempDir dir;
-    std::string socket;
-    std::unique_ptr<ChildProcess> weston;
+    std::string socket, busAddress;
+    std::unique_ptr<ChildProcess> bus, compositor;
 };
 
-TEST_F(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
+TEST_P(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
     auto env = Environment();
     env.push_back({"WAYLAND_DEBUG", "client"});
     ChildProcess demo(
@@ -62,8 +98,9 @@ TEST_F(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
     const std::regex geometry(R"(xdg_surface@\d+\.set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\))");
     const std::regex title(R"(xdg_toplevel@\d+\.set_title\("[0-9]+ ms"\))");
     const std::regex limit(R"(xdg_toplevel@\d+\.set_(min|max)_size\((\d+), (\d+)\))");
+    const std::regex buffer(R"(wl_shm_pool@\d+\.create_buffer\(new id wl_buffer@\d+, \d+, (\d+), (\d+),)");
     std::smatch m;
-    QSize configured, declared, minimum, maximum;
+    QSize configured, declared, minimum, maximum, drawn;
     bool titled = false;
     auto read = [&] {
         std::istringstream log(demo.Log());
@@ -75,14 +112,16 @@ TEST_F(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
             titled |= std::regex_search(line, title);
             if (std::regex_search(line, m, limit))
                 (m[1] == "min" ? minimum : maximum) = QSize(std::stoi(m[2]), std::stoi(m[3]));
+            if (std::regex_search(line, m, buffer)) drawn = QSize(std::stoi(m[1]), std::stoi(m[2]));
         }
         return (declared.isValid() && titled) || !demo.Running();
     };
     ASSERT_TRUE(WaitUntil(read, kTimeout)) << demo.Log();
     ASSERT_TRUE(demo.Running()) << demo.Log();
-    // The output less the desktop shell's panel.
+    // The output, less a desktop shell's panel.
     EXPECT_EQ(configured.width(), 1280);
     EXPECT_GT(configured.height(), 900);
+    EXPECT_LE(configured.height(), 1024);
     EXPECT_EQ(declared, configured);
     EXPECT_TRUE(titled);
 
@@ -96,6 +135,11 @@ TEST_F(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
     EXPECT_EQ(declared, configured) << demo.Log();
     EXPECT_FALSE(!minimum.isEmpty() && minimum == maximum)
         << "a fixed size would refuse the compositor's next configure";
+    // The scene is drawn at the configured size (the window's buffers hold
+    // Qt's own frame around the configured geometry, or only the geometry).
+    EXPECT_GE(drawn.width(), configured.width()) << demo.Log();
+    EXPECT_GE(drawn.height(), configured.height()) << demo.Log();
+    if (!GetParam().screenshots) return;
 
     // The screen shows the first background photograph over most of the
     // canvas (the case and the sprite cover the rest).
@@ -121,6 +165,11 @@ TEST_F(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
     const int samples = (back.width() / 16) * (back.height() / 16);
     EXPECT_GT(best, samples * 6 / 10) << "the background is not on the screen";
 }
+
+INSTANTIATE_TEST_SUITE_P(Compositors, WindowOnWayland,
+                         ::testing::Values(CompositorCase{Compositor::kWeston, "weston", false, true},
+                                           CompositorCase{Compositor::kMutter, "mutter", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace desktop_test

@@ -8,6 +8,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 namespace desktop_test {
@@ -48,14 +49,33 @@ std::optional<XWindow> Search(Display* d, XWindow w, const std::regex& title,
 
 }  // namespace
 
-const char* ManagerName(Manager manager) {
-    switch (manager) {
-        case Manager::kNone: return "none";
-        case Manager::kOpenbox: return "openbox";
-        case Manager::kMetacity: return "metacity";
-    }
-    return "?";
+namespace {
+
+struct ManagerCommand {
+    Manager manager;
+    const char* name;
+    std::vector<std::string> argv;
+    bool wantsBus;  // a session bus (GNOME's, KDE's and Xfce's managers)
+};
+
+const ManagerCommand kManagerCommands[] = {
+    {Manager::kNone, "none", {}, false},
+    {Manager::kOpenbox, "openbox", {"openbox"}, false},
+    {Manager::kMetacity, "metacity", {"metacity", "--replace"}, false},
+    {Manager::kMutter, "mutter", {"mutter", "--x11", "--replace"}, true},
+    {Manager::kKwin, "kwin", {"kwin_x11", "--replace"}, true},
+    {Manager::kXfwm4, "xfwm4", {"xfwm4", "--replace"}, true},
+};
+
+const ManagerCommand& CommandOf(Manager manager) {
+    for (const ManagerCommand& c : kManagerCommands)
+        if (c.manager == manager) return c;
+    return kManagerCommands[0];
 }
+
+}  // namespace
+
+const char* ManagerName(Manager manager) { return CommandOf(manager).name; }
 
 XSession::XSession(Manager manager) {
     int fds[2];
@@ -94,11 +114,24 @@ XSession::XSession(Manager manager) {
         error_ = "cannot open display " + DisplayName();
         return;
     }
-    if (manager != Manager::kNone) {
-        std::vector<std::string> argv = {ManagerName(manager)};
-        if (manager == Manager::kMetacity) argv.push_back("--replace");
+    const ManagerCommand& command = CommandOf(manager);
+    if (command.wantsBus) {
+        // A bus of the test's own, ended with it (dbus-run-session would
+        // leave its daemon behind when killed).
+        busAddress_ = "unix:path=" + (dir_ / "bus").string();
+        bus_ = std::make_unique<ChildProcess>(ChildProcess::Options{
+            {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + busAddress_},
+            QtEnvironment(), (dir_ / "bus.log").string(), dir_.path().string(), -1});
+        if (!WaitUntil([&] { return std::filesystem::exists(dir_ / "bus") || !bus_->Running(); },
+                       Ms(10000)) || !bus_->Running()) {
+            error_ = "the session bus did not start: " + bus_->Log();
+            XCloseDisplay(display);
+            return;
+        }
+    }
+    if (!command.argv.empty()) {
         manager_ = std::make_unique<ChildProcess>(ChildProcess::Options{
-            argv, QtEnvironment(), (dir_ / "manager.log").string(), dir_.path().string(), -1});
+            command.argv, QtEnvironment(), (dir_ / "manager.log").string(), dir_.path().string(), -1});
         // A manager owns WM_S0 and announces itself on the root window.
         const ::Atom wmS0 = XInternAtom(display, "WM_S0", False);
         const ::Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
@@ -107,7 +140,7 @@ XSession::XSession(Manager manager) {
                 return XGetSelectionOwner(display, wmS0) != None &&
                        !Longs(display, DefaultRootWindow(display), check, XA_WINDOW).empty();
             },
-            Ms(15000));
+            Ms(30000));
         if (!up) {
             error_ = std::string(ManagerName(manager)) + " did not start: " + manager_->Log();
             XCloseDisplay(display);
@@ -120,6 +153,7 @@ XSession::XSession(Manager manager) {
 XSession::~XSession() {
     if (display_) XCloseDisplay(display_);
     manager_.reset();
+    bus_.reset();
     server_.reset();
 }
 
@@ -130,7 +164,9 @@ std::vector<std::pair<std::string, std::optional<std::string>>> XSession::QtEnvi
             {"XDG_RUNTIME_DIR", dir_.path().string()},
             {"HOME", dir_.path().string()},
             {"XDG_CONFIG_HOME", (dir_ / "config").string()},
-            {"XDG_CACHE_HOME", (dir_ / "cache").string()}};
+            {"XDG_CACHE_HOME", (dir_ / "cache").string()},
+            {"DBUS_SESSION_BUS_ADDRESS",
+             busAddress_.empty() ? std::nullopt : std::optional<std::string>(busAddress_)}};
 }
 
 unsigned long XSession::Intern(const char* name) { return XInternAtom(display_, name, False); }
@@ -223,6 +259,55 @@ QImage XSession::Screenshot(const QRect& area) {
             image.setPixel(x, y, 0xFF000000u | static_cast<QRgb>(XGetPixel(shot, x, y) & 0xFFFFFFu));
     XDestroyImage(shot);
     return image;
+}
+
+void XSession::WatchMaps() {
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+    XSync(display_, False);
+}
+
+void XSession::ReadEvents() {
+    while (XPending(display_)) {
+        XEvent e;
+        XNextEvent(display_, &e);
+        if (e.type == CreateNotify) {
+            const XCreateWindowEvent& c = e.xcreatewindow;
+            current_[c.window] = QRect(c.x, c.y, c.width, c.height);
+        } else if (e.type == ConfigureNotify) {
+            const XConfigureEvent& c = e.xconfigure;
+            current_[c.window] = QRect(c.x, c.y, c.width, c.height);
+        } else if (e.type == MapNotify && !firstMapped_.count(e.xmap.window) &&
+                   current_.count(e.xmap.window)) {
+            firstMapped_[e.xmap.window] = current_[e.xmap.window];
+        }
+    }
+}
+
+std::optional<QRect> XSession::FirstMappedRect(XWindow w) {
+    ReadEvents();
+    const auto found = firstMapped_.find(w);
+    if (found == firstMapped_.end()) return std::nullopt;
+    return found->second;
+}
+
+void XSession::RequestUnmaximise(XWindow w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = Intern("_NET_WM_STATE");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 0;  // remove
+    e.xclient.data.l[1] = static_cast<long>(Intern("_NET_WM_STATE_MAXIMIZED_VERT"));
+    e.xclient.data.l[2] = static_cast<long>(Intern("_NET_WM_STATE_MAXIMIZED_HORZ"));
+    e.xclient.data.l[3] = 2;  // from a pager or a user's tool, as wmctrl sends it
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(display_, False);
+}
+
+void XSession::RequestResize(XWindow w, QSize size) {
+    XResizeWindow(display_, w, static_cast<unsigned>(size.width()), static_cast<unsigned>(size.height()));
+    XSync(display_, False);
 }
 
 void XSession::MovePointer(int x, int y) {

@@ -1,11 +1,15 @@
 #pragma once
 // A private X server (Xvfb on a free display number), optionally with a
-// real window manager, and the reads a test makes through it: window
-// properties, where windows lie, screenshots, and pointer and key input
-// synthesised with XTest.
+// real window manager (and the session bus the desktops' managers want),
+// and what a test does through it: reads of window properties and of where
+// windows lie and were first mapped, screenshots, pointer and key input
+// synthesised with XTest, and the requests a user's actions send to the
+// manager.
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -28,8 +32,11 @@ using test_support::WaitUntil;
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
 
-enum class Manager { kNone, kOpenbox, kMetacity };
+// The managers of the common desktops: openbox, metacity, GNOME's mutter,
+// KDE's kwin and Xfce's xfwm4.
+enum class Manager { kNone, kOpenbox, kMetacity, kMutter, kKwin, kXfwm4 };
 const char* ManagerName(Manager manager);
+inline void PrintTo(Manager manager, std::ostream* os) { *os << ManagerName(manager); }
 
 using XWindow = unsigned long;
 
@@ -65,15 +72,28 @@ public:
     SizeHints NormalHints(XWindow w);
     std::vector<QImage> Icons(XWindow w);            // _NET_WM_ICON, ARGB32
 
+    // Where a top-level window was when it was first mapped, once
+    // WatchMaps() has been called before the window was made.
+    void WatchMaps();
+    std::optional<QRect> FirstMappedRect(XWindow w);
+
     QImage Screenshot(const QRect& area);            // Format_RGB32
     void MovePointer(int x, int y);
     void PressKey(const char* keysymName);
 
+    // What a title bar's restore button sends (the _NET_WM_STATE client
+    // message), and a program's request for another size.
+    void RequestUnmaximise(XWindow w);
+    void RequestResize(XWindow w, QSize size);
+
 private:
     unsigned long Intern(const char* name);
+    void ReadEvents();
 
     TempDir dir_;
-    std::unique_ptr<ChildProcess> server_, manager_;
+    std::unique_ptr<ChildProcess> server_, bus_, manager_;
+    std::string busAddress_;
+    std::map<XWindow, QRect> current_, firstMapped_;
     Display* display_ = nullptr;
     int number_ = -1;
     std::string error_;

@@ -1,0 +1,58 @@
+// When the form stops asking to be maximised: only when the state drops
+// again and again with no pause, as a manager that fights back drops it,
+// never for what users do, however often they do it.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "toolkit/form.h"
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::vector<qint64> drops;  // ms
+    int givesUpAt;              // the drop (from 1) that makes the form give up; 0: never
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// `count` drops `gap` ms apart, starting at `from`.
+std::vector<qint64> Drops(int count, qint64 gap, qint64 from = 0) {
+    std::vector<qint64> out;
+    for (int i = 0; i < count; ++i) out.push_back(from + i * gap);
+    return out;
+}
+
+std::vector<qint64> Joined(std::vector<qint64> a, const std::vector<qint64>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+class FightGuard : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FightGuard, GivesUpOnlyOnAManagerThatFightsBack) {
+    toolkit::Form::FightGuard guard;
+    int gaveUpAt = 0;
+    for (std::size_t i = 0; i < GetParam().drops.size() && !gaveUpAt; ++i)
+        if (guard.Drop(GetParam().drops[i])) gaveUpAt = static_cast<int>(i) + 1;
+    EXPECT_EQ(gaveUpAt, GetParam().givesUpAt);
+}
+
+constexpr int kDrops = toolkit::Form::kFightDrops;
+constexpr qint64 kGap = toolkit::Form::kFightGapMs;
+
+INSTANTIATE_TEST_SUITE_P(
+    Drops, FightGuard,
+    ::testing::Values(
+        // The manager's own drop at start, five restores and a resize.
+        Case{"StartThenUserActions", Joined({0}, Drops(6, 300, 400)), 0},
+        Case{"ManagerDropsAtOnceEveryTime", Drops(50, 5), kDrops},
+        Case{"JustTooFewInARow", Drops(kDrops - 1, 5), 0},
+        Case{"SlowerThanTheGap", Drops(50, kGap + 1), 0},
+        Case{"APauseStartsTheCountAgain",
+             Joined(Drops(kDrops - 1, 5), Drops(kDrops, 5, 10 * kGap)), 2 * kDrops - 1},
+        Case{"ExactlyTheGapStillCounts", Drops(kDrops, kGap), kDrops}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Decoding a picture: a picture that cannot be decoded is an invalid
+// picture (481), a valid one that finds no memory for its pixels is out of
+// memory (7), never the other way round. Each case runs in a child process
+// with its own address-space limit.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "assets/pictures.h"
+#include "tests/support/child_process.h"
+#include "tests/window/decode_outcome.h"
+
+namespace {
+
+using namespace decode_test;
+
+// Decodes `path` in a fresh process whose address space may grow by
+// `headroom` bytes at most (none: no limit).
+Outcome DecodeInChild(const QString& path, std::optional<unsigned long> headroom) {
+    std::vector<std::string> argv = {DECODE_PROBE_PROGRAM, path.toStdString()};
+    if (headroom) argv.push_back(std::to_string(*headroom));
+    test_support::ChildProcess probe({argv, {{"QT_QPA_PLATFORM", "offscreen"}}});
+    const std::optional<int> code = probe.WaitExit(test_support::Ms(30000));
+    return code ? Outcome(*code) : kOtherError;
+}
+
+struct Case {
+    const char* name;
+    QByteArray data;                 // written to a file; empty: `resource`
+    const char* resource;
+    std::optional<unsigned long> headroom;  // address space the decode may add
+    Outcome expected;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class LoadPicture : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LoadPicture, ReportsTheFailureThatHappened) {
+    const Case& c = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+    if (c.headroom) GTEST_SKIP() << "AddressSanitizer reserves far more address space than any limit allows";
+#endif
+    QTemporaryDir dir;
+    QString path = QString(c.resource);
+    if (!c.data.isEmpty()) {
+        path = dir.filePath(QStringLiteral("picture.jpg"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.data);
+    }
+    EXPECT_EQ(DecodeInChild(path, c.headroom), c.expected);
+}
+
+// A JPEG start of image and a frame header for 1024 x 768, then nothing.
+const QByteArray kHeaderOnly = QByteArray::fromHex(
+    "ffd8ffc0001108030004000301220002110103110100");
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, LoadPicture,
+    ::testing::Values(
+        Case{"ValidBackground", {}, assets::kBack3, std::nullopt, kDecoded},
+        Case{"ValidBackgroundWithoutMemory", {}, assets::kBack3, 1 << 20, kOutOfMemory},
+        Case{"ValidCaseWithoutMemory", {}, assets::kWatchCase, 256 << 10, kOutOfMemory},
+        Case{"Garbage", QByteArray(4096, 'x'), nullptr, std::nullopt, kInvalid},
+        Case{"GarbageWithLittleMemory", QByteArray(4096, 'x'), nullptr, 1 << 20,
+             kInvalid},
+        Case{"JpegHeaderWithoutData", kHeaderOnly, nullptr, std::nullopt, kInvalid}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
