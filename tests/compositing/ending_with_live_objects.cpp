@@ -4,7 +4,8 @@
 //   main    one bitmap made and deleted, another left selected, return
 //   thread  as main, after another thread has run the blit and ended
 //           leaving its own objects alive
-//   static  as main, and a static's destructor deletes objects at exit
+//   static  as main, and a static's destructor makes and deletes objects
+//           at exit
 // It must end with status 0 and nothing on stderr.
 
 #include <cstdio>
@@ -37,10 +38,13 @@ void BlitAndLeaveObjects() {
 // Made before any object, so destroyed after the thread's storage is gone.
 struct DeletesAtExit {
     gdi::HDC dc = gdi::kNullDC;
-    gdi::HBITMAP bitmap = gdi::kNullBitmap;
+    std::vector<gdi::HBITMAP> bitmaps;
     ~DeletesAtExit() {
-        gdi::SelectObject(dc, gdi::CreateCompatibleBitmap(dc, 8, 8));
-        gdi::DeleteObject(bitmap);
+        for (gdi::HBITMAP bitmap : bitmaps) {
+            gdi::SelectObject(dc, bitmap);
+            gdi::SelectObject(dc, gdi::CreateCompatibleBitmap(dc, 8, 8));
+            gdi::DeleteObject(bitmap);
+        }
         gdi::DeleteDC(dc);
     }
 };
@@ -52,8 +56,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(how, "static") == 0) {
         static DeletesAtExit deletes;
         deletes.dc = gdi::CreateCompatibleDC(gdi::kNullDC);
-        deletes.bitmap = gdi::CreateCompatibleBitmap(deletes.dc, 32, 32);
-        gdi::SelectObject(deletes.dc, deletes.bitmap);
+        for (int size : {16, 32, 48, 64}) deletes.bitmaps.push_back(gdi::CreateCompatibleBitmap(deletes.dc, size, size));
     } else if (std::strcmp(how, "thread") == 0) {
         std::thread(BlitAndLeaveObjects).join();
     } else if (std::strcmp(how, "main") != 0) {
