@@ -1,5 +1,5 @@
 #!/bin/sh
-# install_debs.sh [--sound-server] PACKAGE...
+# install_debs.sh [--simulate] [--sound-server] PACKAGE...
 #
 # Installs the named Debian packages that are missing, and never removes or
 # replaces an installed one: when a package cannot go in without that, it
@@ -12,6 +12,10 @@
 # default sound server, which conflicts with no package a Debian desktop
 # brings (pulseaudio conflicts with pipewire-alsa); PulseAudio when PipeWire
 # cannot go in without a removal.
+#
+# --simulate changes nothing: it says what it would install. With
+# DPKG_ADMINDIR and APT_CONFIG (Dir::State::status) pointing at another
+# package database it tells what would happen on another machine.
 set -eu
 
 installed() {
@@ -23,11 +27,21 @@ missing_of() {
     for p in "$@"; do installed "$p" || printf ' %s' "$p"; done
 }
 
-# The packages that installing "$@" would remove (a conflict replaces them).
+# The packages that installing "$@" would remove (a conflict replaces them);
+# "(apt cannot install ...)" when apt finds no way at all.
 removals() {
-    apt-get -s -qq install "$@" 2>/dev/null | sed -n 's/^Remv \([^ ]*\).*/\1/p' | tr '\n' ' '
+    if plan=$(apt-get -s -qq install "$@" 2>&1); then
+        printf '%s\n' "$plan" | sed -n 's/^Remv \([^ ]*\).*/\1/p' | tr '\n' ' '
+    else
+        printf '(apt cannot install %s: %s) ' "$*" "$(printf '%s\n' "$plan" | grep -v '^ *$' | tr '\n' ' ')"
+    fi
 }
 
+simulate=0
+if [ "${1:-}" = --simulate ]; then
+    simulate=1
+    shift
+fi
 sound_server=0
 if [ "${1:-}" = --sound-server ]; then
     sound_server=1
@@ -38,7 +52,7 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 updated=0
 update() {
-    [ "$updated" -eq 1 ] && return
+    if [ "$updated" -eq 1 ] || [ "$simulate" -eq 1 ]; then return; fi
     $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
     updated=1
 }
@@ -84,4 +98,5 @@ if [ -n "$in_the_way" ]; then
     exit 1
 fi
 echo "Installing:$missing"
+[ "$simulate" -eq 0 ] || exit 0
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-remove $missing
