@@ -1,7 +1,7 @@
 // MCICmd through a real sound server that plays in real time (the
-// machine's PulseAudio or PipeWire with a null sink, see sound_server.h): PlaySound holds its caller for
-// the length of the sound, every sample of it reaches the sink, its end
-// included, and the same object plays again.
+// machine's PulseAudio or PipeWire with a null sink, see sound_server.h):
+// PlaySound holds its caller for the length of the sound, every sample of
+// it reaches the sink, its end included, and the same object plays again.
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
