@@ -23,7 +23,7 @@ DEBS_BENCH = libbenchmark-dev libsdl2-dev libpixman-1-dev
 DEBS = $(DEBS_BUILD) $(DEBS_SOUND) $(DEBS_TESTS) $(DEBS_DESKTOP_TESTS) \
        $(DEBS_SOUND_TESTS) $(DEBS_PACKAGE) $(DEBS_BENCH)
 
-.PHONY: all deps build test test-asan test-arm64 run install package bench soak fuzz pictures clean
+.PHONY: all deps test-deps build test test-asan test-arm64 run install package bench soak fuzz pictures clean
 
 all: build
 
@@ -33,6 +33,12 @@ all: build
 DEPS_SOUND_SERVER ?= yes
 deps:
 	@setup/install_debs.sh $(if $(DEPS_SOUND_SERVER),--sound-server) $(DEBS)
+
+# deps on three other machines (a PipeWire desktop, a PulseAudio one, one
+# with neither), simulated against copies of this one's package database:
+# what it would install, and that it refuses removals. A few minutes.
+test-deps: deps
+	python3 tests/setup/install_debs_test.py setup/install_debs.sh $(DEBS_SOUND_TESTS)
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
