@@ -32,13 +32,17 @@ def apt_plan(status_dir, args):
     return (re.findall(r"^Inst (\S+)", out, re.M), re.findall(r"^Remv (\S+)", out, re.M))
 
 
+ARCHIVE_FIELDS = ("Filename:", "Size:", "MD5sum:", "SHA1:", "SHA256:", "Description-md5:")
+
+
 def records(packages):
     """The first apt-cache record of each package, marked installed."""
     out = subprocess.run(["apt-cache", "show"] + packages, capture_output=True, text=True,
                          check=True).stdout.strip().split("\n\n")
     first = {}
     for r in out:
-        lines = r.split("\n")
+        # Where the archive keeps the file has no place in a status file.
+        lines = [l for l in r.split("\n") if not l.startswith(ARCHIVE_FIELDS)]
         first.setdefault(lines[0], "\n".join(lines[:1] + ["Status: install ok installed"] + lines[1:]))
     return list(first.values())
 
@@ -84,7 +88,7 @@ MACHINES = {
 class InstallDebs(unittest.TestCase):
     # (machine, extra packages asked for, exit status, must install, must not install, named on stderr)
     CASES = [
-        ("PipeWire desktop", [], 0, [], ["pulseaudio"], []),
+        ("PipeWire desktop", [], 0, [], ["pulseaudio", "pipewire-pulse", "wireplumber"], []),
         ("PulseAudio desktop", [], 0, [], ["pipewire-pulse", "wireplumber"], []),
         ("no sound server", [], 0, ["pipewire-pulse", "wireplumber"], ["pulseaudio"], []),
         # What deps asked for before: pulseaudio would replace pipewire-alsa.
