@@ -16,26 +16,32 @@ DEBS_TESTS = libgtest-dev libgmock-dev
 # test.
 DEBS_DESKTOP_TESTS = xvfb openbox metacity mutter kwin-x11 kwin-style-breeze xfwm4 dbus-daemon \
                      weston qt6-wayland libx11-dev libxtst-dev desktop-file-utils
-DEBS_SOUND_TESTS = pulseaudio pulseaudio-utils libasound2-plugins
+# The sound-server tests: a PulseAudio client, ALSA's plugin for its
+# protocol and the server itself (PulseAudio or PipeWire, chosen by deps).
+DEBS_SOUND_TESTS = pulseaudio-utils libasound2-plugins
+# The Debian package and its checks: shared-library dependencies, lintian,
+# the AppStream validator and man to render the manual pages.
+DEBS_PACKAGE = dpkg-dev lintian appstream man-db
 DEBS_BENCH = libbenchmark-dev libsdl2-dev libpixman-1-dev
 DEBS = $(DEBS_BUILD) $(DEBS_SOUND) $(DEBS_TESTS) $(DEBS_DESKTOP_TESTS) \
-       $(DEBS_SOUND_TESTS) $(DEBS_BENCH)
+       $(DEBS_SOUND_TESTS) $(DEBS_PACKAGE) $(DEBS_BENCH)
 
-.PHONY: all deps build test test-asan test-arm64 run install bench soak fuzz pictures clean
+.PHONY: all deps test-deps build test test-asan test-arm64 run install package bench soak fuzz pictures clean
 
 all: build
 
+# Installs what is missing and never removes or replaces an installed
+# package; with DEPS_SOUND_SERVER set, also a sound server for the tests
+# unless the machine has one (setup/install_debs.sh says which and why).
+DEPS_SOUND_SERVER ?= yes
 deps:
-	@missing=""; \
-	for p in $(DEBS); do \
-	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:$$missing"; \
-	  SUDO=""; [ "$$(id -u)" -eq 0 ] || SUDO=sudo; \
-	  $$SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq && \
-	  $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq $$missing; \
-	fi
+	@setup/install_debs.sh $(if $(DEPS_SOUND_SERVER),--sound-server) $(DEBS)
+
+# deps on three other machines (a PipeWire desktop, a PulseAudio one, one
+# with neither), simulated against copies of this one's package database:
+# what it would install, and that it refuses removals. A few minutes.
+test-deps: deps
+	python3 tests/setup/install_debs_test.py setup/install_debs.sh $(DEBS_SOUND_TESTS)
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -62,7 +68,7 @@ test-arm64:
 	@dpkg --print-foreign-architectures | grep -qx arm64 || { \
 	  SUDO=""; [ "$$(id -u)" -eq 0 ] || SUDO=sudo; \
 	  echo "Adding the arm64 architecture"; $$SUDO dpkg --add-architecture arm64; }
-	@$(MAKE) --no-print-directory deps DEBS="$(DEBS_ARM64)"
+	@$(MAKE) --no-print-directory deps DEBS="$(DEBS_ARM64)" DEPS_SOUND_SERVER=
 	cmake -S arm64 -B $(BUILD_ARM64) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/arm64/toolchain.cmake
 	cmake --build $(BUILD_ARM64) -j $(JOBS)
@@ -76,7 +82,7 @@ soak: build
 BUILD_FUZZ ?= build-fuzz
 FUZZ_SECONDS ?= 300
 fuzz: deps
-	@$(MAKE) --no-print-directory deps DEBS="clang libclang-rt-14-dev"
+	@$(MAKE) --no-print-directory deps DEBS="clang libclang-rt-14-dev" DEPS_SOUND_SERVER=
 	BUILD_FUZZ=$(BUILD_FUZZ) JOBS=$(JOBS) fuzz/run.sh $(FUZZ_SECONDS)
 
 run: build
@@ -87,13 +93,18 @@ PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# Medians of five repetitions, then the table with ratios and speed goals.
+# A Debian package of the programs: $(BUILD)/blenddemo_<version>_<arch>.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# Medians of five repetitions, then the table with ratios and speed goals;
+# fails when a goal is missed.
 bench: build
 	@mkdir -p $(BUILD)/bench
 	$(BUILD)/bin/compositing_bench --benchmark_out=$(BUILD)/bench/compositing.json \
 	  --benchmark_out_format=json --benchmark_repetitions=5 \
 	  --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true
-	python3 bench/report_table.py $(BUILD)/bench/compositing.json || true
+	python3 bench/report_table.py $(BUILD)/bench/compositing.json
 
 pictures: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target pictures

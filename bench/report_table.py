@@ -93,16 +93,17 @@ def main(path):
         print(f"| {name}{label} | {t:.1f} | {cpu[name]:.1f} | {rate} | {ratio} |")
     print("\n| goal | measured | met | by processor time |")
     print("|---|---:|:---:|---:|")
-    failed = False
+    missed = []
     for name, ref, limit in GOALS:
         label, formula, inputs = ref if isinstance(ref, tuple) else (ref, lambda t, r=ref: t[r], (ref,))
         if name not in times or any(i not in times for i in inputs):
             print(f"| {name} <= {limit} x {label} | missing | - | - |")
-            failed = True
+            missed.append(f"{name} <= {limit} x {label} (not measured)")
             continue
         ratio = times[name] / formula(times)
         ok = ratio <= limit
-        failed |= not ok
+        if not ok:
+            missed.append(f"{name} <= {limit} x ({label}): {ratio:.3f}")
         by_cpu = cpu[name] / formula(cpu)
         print(f"| {name} <= {limit} x ({label}) | {ratio:.3f} | {'yes' if ok else 'NO'} | {by_cpu:.3f} |")
     print("\n| ratio (not a goal) | measured | by processor time |")
@@ -111,7 +112,9 @@ def main(path):
         if name in times and all(i in times for i in inputs):
             print(f"| {name} / ({label}) | {times[name] / formula(times):.3f} | "
                   f"{cpu[name] / formula(cpu):.3f} |")
-    return 1 if failed else 0
+    for goal in missed:
+        print(f"goal missed: {goal}", file=sys.stderr)
+    return 1 if missed else 0
 
 
 if __name__ == "__main__":

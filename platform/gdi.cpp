@@ -161,8 +161,11 @@ struct Registry {
     Table<Bitmap> bitmaps;
 };
 
+// Never destroyed: a static's destructor or a thread still running at the
+// end of the process may call in after main returns. What is alive then
+// goes with the process.
 Registry& Reg() {
-    static Registry r;
+    static Registry& r = *new Registry;
     return r;
 }
 

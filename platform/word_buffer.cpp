@@ -35,33 +35,44 @@ struct Cached {
     std::size_t capacity;
 };
 
+// A thread's cache is destroyed when the thread ends, and on the main
+// thread that happens before any static is destroyed: a buffer released
+// later (by a static's destructor, or at the end of a thread that still
+// holds bitmaps) finds the cache gone and frees its memory instead.
+// `gone` needs no destructor, so it can still be read then.
+thread_local constinit bool gone = false;
+
 struct Cache {
     std::vector<Cached> items;
     std::size_t words = 0;
+    ~Cache() { gone = true; }
 };
 
-Cache& ThreadCache() {
+// Null once the thread's cache has been destroyed.
+Cache* ThreadCache() {
+    if (gone) return nullptr;
     thread_local Cache cache;
-    return cache;
+    return &cache;
 }
 
 }  // namespace
 
 WordBuffer::WordBuffer(std::size_t words) : size_(words) {
-    Cache& cache = ThreadCache();
-    // Best fit: the smallest cached buffer that is large enough.
-    std::size_t best = cache.items.size();
-    for (std::size_t i = 0; i < cache.items.size(); ++i)
-        if (cache.items[i].capacity >= words &&
-            (best == cache.items.size() || cache.items[i].capacity < cache.items[best].capacity))
-            best = i;
-    if (best < cache.items.size()) {
-        words_ = std::move(cache.items[best].words);
-        capacity_ = cache.items[best].capacity;
-        BLEND_UNPOISON(words_.get(), capacity_);
-        cache.words -= capacity_;
-        cache.items.erase(cache.items.begin() + static_cast<std::ptrdiff_t>(best));
-        return;
+    if (Cache* const cache = ThreadCache()) {
+        // Best fit: the smallest cached buffer that is large enough.
+        auto& items = cache->items;
+        std::size_t best = items.size();
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i].capacity >= words && (best == items.size() || items[i].capacity < items[best].capacity))
+                best = i;
+        if (best < items.size()) {
+            words_ = std::move(items[best].words);
+            capacity_ = items[best].capacity;
+            BLEND_UNPOISON(words_.get(), capacity_);
+            cache->words -= capacity_;
+            items.erase(items.begin() + static_cast<std::ptrdiff_t>(best));
+            return;
+        }
     }
     words_.reset(new std::uint32_t[words == 0 ? 1 : words]);
     capacity_ = words;
@@ -87,11 +98,11 @@ WordBuffer& WordBuffer::operator=(WordBuffer&& other) noexcept {
 
 void WordBuffer::reset() {
     if (!words_) return;
-    Cache& cache = ThreadCache();
-    if (cache.items.size() < kMaxCached && cache.words + capacity_ <= kMaxCachedWords) {
-        cache.words += capacity_;
+    Cache* const cache = ThreadCache();
+    if (cache && cache->items.size() < kMaxCached && cache->words + capacity_ <= kMaxCachedWords) {
+        cache->words += capacity_;
         BLEND_POISON(words_.get(), capacity_);
-        cache.items.push_back({std::move(words_), capacity_});
+        cache->items.push_back({std::move(words_), capacity_});
     }
     words_.reset();
     size_ = capacity_ = 0;

@@ -1,7 +1,7 @@
-// MCICmd through a real sound server that plays in real time (PulseAudio
-// with a null sink, see sound_server.h): PlaySound holds its caller for
-// the length of the sound, every sample of it reaches the sink, its end
-// included, and the same object plays again.
+// MCICmd through a real sound server that plays in real time (the
+// machine's PulseAudio or PipeWire with a null sink, see sound_server.h):
+// PlaySound holds its caller for the length of the sound, every sample of
+// it reaches the sink, its end included, and the same object plays again.
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -32,6 +32,8 @@ constexpr auto kSinkLead = 50ms;
 
 class RealSoundServer : public testing::Test {
 protected:
+    void SetUp() override { RecordProperty("sound_server", server_.Name()); }
+
     // A 16-bit sound in the sink's own format, so that it arrives unchanged.
     std::filesystem::path MakeSound(double seconds) {
         const std::filesystem::path wave = server_.Folder() / "sound.wav";

@@ -1,9 +1,12 @@
 #include "sound_server.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -18,38 +21,115 @@ std::uintmax_t SizeOf(const std::filesystem::path& path) {
     return size == static_cast<std::uintmax_t>(-1) ? 0 : size;
 }
 
+// Whether `program` is found on PATH.
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (!folder.empty() && ::access((std::filesystem::path(folder) / program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+// SOUND_TEST_SERVER when set, otherwise the server the machine has,
+// PulseAudio first.
+std::string ChosenServer() {
+    if (const char* chosen = std::getenv("SOUND_TEST_SERVER"); chosen && *chosen) return chosen;
+    if (OnPath("pulseaudio")) return "pulseaudio";
+    if (OnPath("pipewire-pulse")) return "pipewire";
+    throw std::runtime_error("no sound server: install pulseaudio, or pipewire-pulse and wireplumber (make deps)");
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
 }  // namespace
 
-SoundServer::SoundServer() {
-    const std::filesystem::path socket = dir_ / "native";
+SoundServer::SoundServer() : name_(ChosenServer()) {
     const std::string sink = "module-null-sink sink_name=test format=s16le rate=" + std::to_string(kSinkRate) +
-                             " channels=" + std::to_string(kSinkChannels) +
-                             // The sink renders ahead; rewinding that for a new stream would
-                             // replace sound the monitor has already passed on as silence.
-                             " norewinds=1";
-    server_ = std::make_unique<test_support::ChildProcess>(test_support::ChildProcess::Options{
-        {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-         "--disallow-exit", "-L", sink, "-L",
-         "module-native-protocol-unix socket=" + socket.string() + " auth-anonymous=1"},
-        {{"HOME", Folder().string()}, {"XDG_RUNTIME_DIR", Folder().string()}},
-        (dir_ / "server.log").string(), {}, -1});
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!std::filesystem::exists(socket)) {
-        if (!server_->Running())
-            throw std::runtime_error("the sound server ended at start:\n" + Log());
-        if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("no sound server socket");
-        std::this_thread::sleep_for(20ms);
-    }
+                             " channels=" + std::to_string(kSinkChannels);
+    if (name_ == "pulseaudio")
+        StartPulseAudio(sink);
+    else if (name_ == "pipewire")
+        StartPipeWire(sink);
+    else
+        throw std::runtime_error("SOUND_TEST_SERVER is neither pulseaudio nor pipewire: " + name_);
+    WaitFor(dir_ / "native");
     const std::filesystem::path conf = dir_ / "asound.conf";
     std::ofstream(conf) << "pcm.!default { type pulse server \"" << Address() << "\" }\n";
     ::setenv("ALSA_CONFIG_PATH", conf.c_str(), 1);
 }
 
-SoundServer::~SoundServer() = default;
+void SoundServer::StartPulseAudio(const std::string& sink) {
+    // The sink renders ahead; rewinding that for a new stream would
+    // replace sound the monitor has already passed on as silence.
+    Start("pulseaudio", {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                         "--disallow-exit", "-L", sink + " norewinds=1", "-L",
+                         "module-native-protocol-unix socket=" + (dir_ / "native").string() + " auth-anonymous=1"});
+}
+
+// PipeWire's graph runs at the sink's rate, so nothing is resampled on the
+// way (its float samples hold 16-bit ones exactly), and in cycles of 93 ms:
+// with the recorder's 20 ms a loaded machine missed a cycle now and then,
+// which the sink and its monitor play as silence. The session manager
+// links the streams to the sink and leaves every device of the machine
+// alone; pipewire-pulse makes the sink and listens on our socket.
+void SoundServer::StartPipeWire(const std::string& sink) {
+    const std::filesystem::path config = dir_ / "config";
+    WriteFile(config / "pipewire/pipewire.conf.d/test.conf",
+              "context.properties = { default.clock.rate = " + std::to_string(kSinkRate) +
+                  " default.clock.allowed-rates = [ " + std::to_string(kSinkRate) +
+                  " ] default.clock.quantum = 4096 default.clock.min-quantum = 4096 }\n");
+    WriteFile(config / "pipewire/pipewire-pulse.conf.d/test.conf",
+              "pulse.properties = { server.address = [ \"unix:" + (dir_ / "native").string() + "\" ] }\n"
+              "pulse.cmd = [ { cmd = \"load-module\" args = \"" + sink + "\" } ]\n");
+    WriteFile(config / "wireplumber/main.lua.d/90-test.lua",
+              "alsa_monitor.enabled = false\nv4l2_monitor.enabled = false\nlibcamera_monitor.enabled = false\n");
+    WriteFile(config / "wireplumber/bluetooth.lua.d/90-test.lua", "bluez_monitor.enabled = false\n");
+    Start("dbus-daemon", {"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + (dir_ / "bus").string()});
+    WaitFor(dir_ / "bus");
+    Start("pipewire", {"pipewire"});
+    WaitFor(dir_ / "pipewire-0");
+    Start("wireplumber", {"wireplumber"});
+    Start("pipewire-pulse", {"pipewire-pulse"});
+}
+
+void SoundServer::Start(const std::string& name, const std::vector<std::string>& argv) {
+    const std::string folder = Folder().string();
+    processes_.emplace_back(name, std::make_unique<test_support::ChildProcess>(test_support::ChildProcess::Options{
+        argv,
+        {{"HOME", folder},
+         {"XDG_RUNTIME_DIR", folder},
+         {"XDG_CONFIG_HOME", folder + "/config"},
+         {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder + "/bus"},
+         {"PULSE_SERVER", std::nullopt}},
+        (dir_ / (name + ".log")).string(), {}, -1}));
+}
+
+void SoundServer::WaitFor(const std::filesystem::path& path) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!std::filesystem::exists(path)) {
+        for (auto& [name, process] : processes_)
+            if (!process->Running()) throw std::runtime_error(name + " ended at start:\n" + Log());
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error("no " + path.filename().string() + " from the sound server:\n" + Log());
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+// The front first, the bus last.
+SoundServer::~SoundServer() {
+    while (!processes_.empty()) processes_.pop_back();
+}
 
 std::string SoundServer::Address() const { return "unix:" + (dir_ / "native").string(); }
 
-std::string SoundServer::Log() const { return server_->Log(); }
+std::string SoundServer::Log() const {
+    std::string log;
+    for (const auto& [name, process] : processes_) log += "--- " + name + "\n" + process->Log();
+    return log;
+}
 
 MonitorRecording::MonitorRecording(const SoundServer& server) : file_(server.Folder() / "monitor.raw") {
     std::filesystem::remove(file_);

@@ -1,15 +1,20 @@
 #pragma once
-// A PulseAudio server of the test's own, with a null sink that plays in
-// real time (no sound card needed), and ALSA's default device routed to
-// it; and a recording of what the sink played, taken from its monitor.
+// A sound server of the test's own, with a null sink that plays in real
+// time (no sound card needed), and ALSA's default device routed to it;
+// and a recording of what the sink played, taken from its monitor.
+// The server is the machine's: PulseAudio, or PipeWire with its PulseAudio
+// front (pipewire-pulse), its session manager and a private session bus;
+// SOUND_TEST_SERVER=pulseaudio or pipewire picks one when both are there.
 // Everything lives in a private folder: the server runs with HOME and
-// XDG_RUNTIME_DIR there and listens on an anonymous socket in it, so runs
-// side by side do not meet. The server and the recorder die with the test.
+// XDG_RUNTIME_DIR there, touches no sound card and listens on an anonymous
+// socket in it, so runs side by side do not meet. The server and the
+// recorder die with the test.
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_audio.h"
@@ -34,11 +39,20 @@ public:
 
     const std::filesystem::path& Folder() const { return dir_.path(); }
     std::string Address() const;  // "unix:<socket>"
+    std::string Name() const { return name_; }  // "pulseaudio" or "pipewire"
     std::string Log() const;
 
 private:
+    void StartPulseAudio(const std::string& sink);
+    void StartPipeWire(const std::string& sink);
+    // Starts `argv` with the server's environment; `name` heads its log.
+    void Start(const std::string& name, const std::vector<std::string>& argv);
+    // Waits until `path` exists; throws when a process ends or time runs out.
+    void WaitFor(const std::filesystem::path& path);
+
     TempDir dir_;
-    std::unique_ptr<test_support::ChildProcess> server_;
+    std::string name_;
+    std::vector<std::pair<std::string, std::unique_ptr<test_support::ChildProcess>>> processes_;  // in start order
 };
 
 // Records the sink's monitor as 16-bit stereo frames. Recording starts in
