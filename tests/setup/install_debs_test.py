@@ -98,8 +98,8 @@ class InstallDebs(unittest.TestCase):
 
     def test_cases(self):
         with tempfile.TemporaryDirectory() as folder:
-            machines = {name: Machine(os.path.join(folder, str(i)), *spec)
-                        for i, (name, spec) in enumerate(MACHINES.items())}
+            machines = {name: Machine(os.path.join(folder, str(i)), *packages)
+                        for i, (name, packages) in enumerate(MACHINES.items())}
             for name, extra, status, installs, not_installs, named in self.CASES:
                 with self.subTest(name=name, extra=extra):
                     result = machines[name].deps(*extra)
