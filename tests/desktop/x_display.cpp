@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -45,6 +46,18 @@ std::optional<XWindow> Search(Display* d, XWindow w, const std::regex& title,
     for (unsigned int i = n; i-- > 0 && !found;) found = Search(d, children[i], title, name);
     if (children) XFree(children);
     return found;
+}
+
+// Managers make and destroy windows of their own while a test walks the
+// tree; a request about one that has just gone fails with BadWindow, and
+// Xlib's default handler would end the whole test program for it. The
+// calls that can meet such a window check their own result instead.
+int NoteXError(Display* d, XErrorEvent* e) {
+    if (e->error_code == BadWindow || e->error_code == BadDrawable) return 0;
+    char text[256] = {};
+    XGetErrorText(d, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error (request %d): %s\n", e->request_code, text);
+    return 0;
 }
 
 }  // namespace
@@ -109,6 +122,7 @@ XSession::XSession(Manager manager) {
         return;
     }
     number_ = std::stoi(number);
+    XSetErrorHandler(NoteXError);
     Display* display = XOpenDisplay(DisplayName().c_str());
     if (!display) {
         error_ = "cannot open display " + DisplayName();
