@@ -95,8 +95,9 @@ void Form::AnswerUnmaximise() {
 // Qt reads the manager's state when it hears of a change, so a drop that
 // follows a maximise at once can go unreported, and a manager may ignore a
 // request or never answer at all (xfwm4 does, to a window that does not
-// offer the maximise function): the form looks itself. A manager that never maximises it makes
-// these re-asks drops in a row, and the guard ends them.
+// offer the maximise function): the form looks itself. Under a manager
+// that never maximises it, these re-asks are drops in a row, and the guard
+// ends them.
 void Form::Recheck() {
     if (gaveUp_) return;
     // Not yet on the screen: the manager has not taken it in (a slow start).
