@@ -67,18 +67,6 @@ bool ManagerRunning() {
     return CheckWindow(c) != XCB_WINDOW_NONE;
 }
 
-QString ManagerName() {
-    xcb_connection_t* c = Connection();
-    if (!c) return {};
-    const xcb_window_t w = CheckWindow(c);
-    if (w == XCB_WINDOW_NONE) return {};
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, w, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"), 0, 256), nullptr));
-    if (!reply) return {};
-    return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                             xcb_get_property_value_length(reply.get()));
-}
-
 void AllowMaximiseWithoutButtons(QWindow* window) {
     xcb_connection_t* c = Connection();
     if (!c || !window) return;

@@ -2,8 +2,6 @@
 // What the form needs to know from an X server, and the one hint it gives
 // the window manager that Qt cannot. The toolkit's only X code.
 
-#include <QString>
-
 class QWindow;
 
 namespace toolkit::x_desktop {
@@ -14,15 +12,13 @@ namespace toolkit::x_desktop {
 // when the application does not run on X.
 bool ManagerRunning();
 
-// The manager's own name (_NET_WM_NAME of its check window), or empty.
-QString ManagerName();
-
 // Tells the manager (through _MOTIF_WM_HINTS) that the window may be moved,
 // resized (openbox maximises no window it may not resize), maximised and
 // closed but not minimised, and that its frame shows a title bar, a border
-// and the system menu but no minimise or maximise button. Qt ties the maximise function to the maximise button;
-// without the function metacity and mutter will not maximise a window
-// again once it was restored, and xfwm4 not at all. metacity and mutter
+// and the system menu but no minimise or maximise button. Qt ties the
+// maximise function to the maximise button; without the function metacity
+// and mutter will not maximise a window again once it was restored, and
+// xfwm4 not at all. metacity and mutter
 // then draw the close button alone; openbox, kwin and xfwm4 draw a
 // maximise (restore) button by their own policy.
 void AllowMaximiseWithoutButtons(QWindow* window);
