@@ -28,7 +28,8 @@ constexpr std::uint32_t kMarkerYellow = 0x0000FFFF;
 // FillColor all equal `color`.
 constexpr int kMarkerFillStyle = 0;
 
-struct MarkerSpec {
+// One marker as its row of the layout gives it, in twips.
+struct MarkerRow {
     float leftTwips, topTwips, widthTwips, heightTwips;
     toolkit::ShapeKind shape;  // kOval or kCircle
     int backStyle;    // 0 transparent, 1 opaque (looks the same: fill = back colour)
@@ -154,9 +155,9 @@ constexpr std::uint32_t RingColor(int i) {
 // S(i), 0 <= i < 60. An index outside its ring throws std::out_of_range
 // (and so does not compile in a constant expression). 75 x 75 twips, except the
 // tall S(0) and S(30); bordered; transparent back except the listed ones.
-constexpr MarkerSpec SecondMarker(int i) {
+constexpr MarkerRow SecondMarker(int i) {
     const layout::Row& r = layout::kRows.at(static_cast<std::size_t>(i));
-    return MarkerSpec{
+    return MarkerRow{
         static_cast<float>(r.sLeft),
         static_cast<float>(r.sTop),
         75.0f,
@@ -171,11 +172,11 @@ constexpr MarkerSpec SecondMarker(int i) {
 
 // M(i), 0 <= i < 60. 120 x 120 twips, except eleven at 135 x 135 and M(10)
 // at 135 x 120; all circles, opaque and bordered.
-constexpr MarkerSpec MinuteMarker(int i) {
+constexpr MarkerRow MinuteMarker(int i) {
     const layout::Row& r = layout::kRows.at(static_cast<std::size_t>(i));
     const bool large = layout::Contains(layout::kLargeMinutes, i);
     const bool wide = i == layout::kWideMinute;
-    return MarkerSpec{
+    return MarkerRow{
         static_cast<float>(r.mLeft),
         static_cast<float>(r.mTop),
         large || wide ? 135.0f : 120.0f,
@@ -188,9 +189,9 @@ constexpr MarkerSpec MinuteMarker(int i) {
 }
 
 // H(i), 0 <= i < 12. 330 x 330 twips, red circles, opaque, no border.
-constexpr MarkerSpec HourMarker(int i) {
+constexpr MarkerRow HourMarker(int i) {
     const layout::Row& r = layout::kRows.at(static_cast<std::size_t>(i < kHourMarkerCount ? i : -1));
-    return MarkerSpec{
+    return MarkerRow{
         static_cast<float>(r.hLeft),
         static_cast<float>(r.hTop),
         330.0f,
@@ -207,7 +208,7 @@ constexpr MarkerSpec HourMarker(int i) {
 struct MarkerCentre {
     float x, y;
 };
-constexpr MarkerCentre CentrePixels(const MarkerSpec& m) {
+constexpr MarkerCentre CentrePixels(const MarkerRow& m) {
     return MarkerCentre{toolkit::TwipsToPixels(m.leftTwips + m.widthTwips / 2),
                         toolkit::TwipsToPixels(m.topTwips + m.heightTwips / 2)};
 }

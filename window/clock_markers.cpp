@@ -5,7 +5,7 @@
 namespace window {
 namespace {
 
-std::unique_ptr<toolkit::Shape> Make(toolkit::PictureBox& canvas, const MarkerSpec& m) {
+std::unique_ptr<toolkit::Shape> Make(toolkit::PictureBox& canvas, const MarkerRow& m) {
     toolkit::Shape::Style style;
     style.kind = m.shape;
     style.backColor = style.borderColor = style.fillColor = m.color;

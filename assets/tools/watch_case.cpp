@@ -13,7 +13,7 @@ namespace pictures {
 
 namespace {
 
-using window::MarkerSpec;
+using window::MarkerRow;
 
 // The dial's centre: the mean of the hour markers' centres, which sit on
 // the outermost and most regular ring.
@@ -30,7 +30,7 @@ QPointF DialCentre() {
 // The furthest any marker's box reaches from the dial centre, in pixels.
 double RingsReach(QPointF c) {
     double reach = 0;
-    auto grow = [&](const MarkerSpec& m) {
+    auto grow = [&](const MarkerRow& m) {
         const double l = m.leftTwips / toolkit::kTwipsPerPixel, t = m.topTwips / toolkit::kTwipsPerPixel;
         const double r = l + m.widthTwips / toolkit::kTwipsPerPixel, b = t + m.heightTwips / toolkit::kTwipsPerPixel;
         for (double x : {l, r})
@@ -44,7 +44,7 @@ double RingsReach(QPointF c) {
 
 // An unlit marker: the marker's own shape, a little smaller than it, so a
 // lit marker covers its dot completely. Grey only, so it reads as unlit.
-void Dot(QPainter& p, const MarkerSpec& m, double shrink, int grey) {
+void Dot(QPainter& p, const MarkerRow& m, double shrink, int grey) {
     const auto centre = window::CentrePixels(m);
     double w = m.widthTwips / toolkit::kTwipsPerPixel - shrink;
     double h = m.heightTwips / toolkit::kTwipsPerPixel - shrink;

@@ -236,7 +236,7 @@ TEST(Backgrounds, AreFiveDifferentPicturesWithRealContrast) {
 struct RingCase {
     const char* ring;
     int count;
-    window::MarkerSpec (*marker)(int);
+    window::MarkerRow (*marker)(int);
 };
 constexpr RingCase kRings[] = {
     {"S", window::kSecondMarkerCount, window::SecondMarker},

@@ -12,13 +12,13 @@
 namespace {
 
 using window::HourMarker;
-using window::MarkerSpec;
+using window::MarkerRow;
 using window::MinuteMarker;
 using window::SecondMarker;
 
 enum class Ring { S, M, H };
 
-MarkerSpec Get(Ring ring, int i) {
+MarkerRow Get(Ring ring, int i) {
     switch (ring) {
         case Ring::S: return SecondMarker(i);
         case Ring::M: return MinuteMarker(i);
@@ -46,7 +46,7 @@ constexpr Position kPositions[] = {
 TEST(MarkerLayout, PositionsMatchTheLayoutRows) {
     for (const Position& p : kPositions) {
         SCOPED_TRACE(testing::Message() << Name(p.ring) << "(" << p.i << ")");
-        const MarkerSpec m = Get(p.ring, p.i);
+        const MarkerRow m = Get(p.ring, p.i);
         EXPECT_EQ(m.leftTwips, p.left);
         EXPECT_EQ(m.topTwips, p.top);
     }
@@ -84,7 +84,7 @@ TEST(MarkerLayout, EveryMarkerFollowsTheRulesAndTheirExceptions) {
         const int count = ring == Ring::H ? window::kHourMarkerCount : 60;
         for (int i = 0; i < count; ++i) {
             SCOPED_TRACE(testing::Message() << Name(ring) << "(" << i << ")");
-            const MarkerSpec m = Get(ring, i);
+            const MarkerRow m = Get(ring, i);
             const Expected e = Rule(ring, i);
             EXPECT_EQ(m.widthTwips, e.width);
             EXPECT_EQ(m.heightTwips, e.height);
@@ -98,7 +98,7 @@ TEST(MarkerLayout, EveryMarkerFollowsTheRulesAndTheirExceptions) {
 
 TEST(MarkerLayout, PixelCentresAtFifteenTwipsPerPixel) {
     // S(0) sits at (182.67, 157) and measures 5 x 9 pixels.
-    const MarkerSpec s0 = SecondMarker(0);
+    const MarkerRow s0 = SecondMarker(0);
     EXPECT_NEAR(s0.leftTwips / toolkit::kTwipsPerPixel, 182.67, 0.01);
     EXPECT_EQ(s0.topTwips / toolkit::kTwipsPerPixel, 157.0f);
     const auto c = window::CentrePixels(s0);

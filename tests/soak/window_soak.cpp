@@ -73,7 +73,7 @@ constexpr float kCaseHalfW = 184, kCaseHalfH = 225;
 std::string CheckMarkers(const window::MarkerRings& rings, const window::SceneState& s,
                          const toolkit::LocalTime& t) {
     const float caseLeft = s.CaseX - kCaseHalfW, caseTop = s.CaseY - kCaseHalfH;
-    auto ring = [&](const auto& shapes, int lit, window::MarkerSpec (*layoutOf)(int),
+    auto ring = [&](const auto& shapes, int lit, window::MarkerRow (*layoutOf)(int),
                     const char* name) -> std::string {
         for (int i = 0; i < static_cast<int>(shapes.size()); ++i) {
             const toolkit::Shape& m = *shapes[static_cast<std::size_t>(i)];
