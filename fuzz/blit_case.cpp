@@ -117,7 +117,7 @@ BlitCase DecodeBlitCase(const std::uint8_t* data, std::size_t size) {
     c.Flags = in.I32();
 
     // Pixels: given ones first, then seeded ones.
-    for (SurfaceSpec* s : {&c.src, &c.dst}) {
+    for (SurfacePixels* s : {&c.src, &c.dst}) {
         s->pixels.resize(static_cast<std::size_t>(s->width) * s->height);
         for (std::uint32_t& p : s->pixels) p = in.AtEnd() ? SeededPixel(rng, magentaShare) : in.U32();
     }

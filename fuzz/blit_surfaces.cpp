@@ -41,7 +41,8 @@ BlitScene::~BlitScene() {
     Release(dst_);
 }
 
-void BlitScene::Build(Side& side, const SurfaceSpec& desc, HandleKind kind, std::uint32_t madeUp) {
+void BlitScene::Build(Side& side, const SurfacePixels& desc, HandleKind kind,
+                      std::uint32_t madeUp) {
     side.width = desc.width;
     side.height = desc.height;
     side.pixels = desc.pixels;

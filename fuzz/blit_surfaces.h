@@ -62,7 +62,7 @@ private:
         bool memory = false;
     };
 
-    static void Build(Side& side, const SurfaceSpec& desc, HandleKind kind, std::uint32_t madeUp);
+    static void Build(Side& side, const SurfacePixels& desc, HandleKind kind, std::uint32_t madeUp);
     static void Release(Side& side);
     static Picture Read(const Side& side);
 
