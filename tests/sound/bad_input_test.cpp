@@ -34,7 +34,7 @@ using sound_test::Padded;
 using sound_test::FakeSpeaker;
 using sound_test::ScopedWaveOutput;
 using sound_test::TempDir;
-using sound_test::WaveSpec;
+using sound_test::TestWave;
 
 constexpr int kFrames = 100;
 
@@ -82,7 +82,7 @@ void WriteWave(const fs::path& path, const WaveHeader& h) {
 // for a block-coded sound the block size says where each block's header
 // lies, so a lie cannot be ignored.
 void WriteImaAdpcmWithBlockAlign(const fs::path& path, std::uint16_t blockAlign) {
-    sound_test::WriteSound(path, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 8000, 1, 1000});
+    sound_test::WriteSound(path, TestWave{SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 8000, 1, 1000});
     std::vector<unsigned char> bytes = sound_test::ReadBytes(path);
     ASSERT_GE(bytes.size(), 36u);
     ASSERT_EQ(std::memcmp(bytes.data() + 12, "fmt ", 4), 0) << "fmt chunk not where expected";
@@ -236,7 +236,7 @@ class MCICmdBadInput : public testing::TestWithParam<BadInput> {
 protected:
     void SetUp() override {
         ASSERT_EQ(mci::OpenDeviceCount(), 0u);
-        sound_test::WriteSound(good_, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 2, 300});
+        sound_test::WriteSound(good_, TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 2, 300});
     }
     void TearDown() override { EXPECT_EQ(mci::OpenDeviceCount(), 0u); }
 

@@ -28,7 +28,7 @@ using sound_test::Padded;
 using sound_test::FakeSpeaker;
 using sound_test::ScopedWaveOutput;
 using sound_test::TempDir;
-using sound_test::WaveSpec;
+using sound_test::TestWave;
 
 constexpr std::size_t kTextLength = MCICmd::kErrorTextLength;
 
@@ -55,7 +55,7 @@ TEST_F(MCICmdTest, ErrorTextIs128NulsBeforeAnyCall) {
 TEST_F(MCICmdTest, PlaysAWaveThroughAlsaAndReportsSuccess) {
     const std::filesystem::path wave = dir_ / "short tone.wav";  // a blank in the name
     const std::filesystem::path out = dir_ / "alsa-out.raw";
-    sound_test::WriteSound(wave, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 2, 2205});
+    sound_test::WriteSound(wave, TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 2, 2205});
     sound_test::RouteAlsaTo(out);
 
     player_.FileName(wave.string());
@@ -79,7 +79,7 @@ TEST_F(MCICmdTest, PlaySoundReturnsOnlyAfterTheLastFrameHasPlayed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frames << " frames, queue " << c.queueFrames);
         const std::filesystem::path wave = dir_ / "tone.wav";
-        sound_test::WriteSound(wave, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 2, c.frames});
+        sound_test::WriteSound(wave, TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 2, c.frames});
         FakeSpeaker speaker(c.queueFrames);
         ScopedWaveOutput output(speaker.Opener());
 
@@ -110,7 +110,7 @@ TEST_F(MCICmdTest, FailedOpenGivesFalseWithItsOwnText) {
          [](const std::filesystem::path& p) { sound_test::WriteText(p, "plain text, not a sound\n"); }},
         {"truncated wave", mci::MCIERR_INVALID_FILE,
          [](const std::filesystem::path& p) {
-             sound_test::WriteSound(p, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 4000});
+             sound_test::WriteSound(p, TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 4000});
              std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2);
          }},
     };
@@ -131,7 +131,7 @@ TEST_F(MCICmdTest, FailedOpenGivesFalseWithItsOwnText) {
 // all the same.
 TEST_F(MCICmdTest, FailedPlayGivesTheHardwareTextAndClosesTheDevice) {
     const std::filesystem::path wave = dir_ / "tone.wav";
-    sound_test::WriteSound(wave, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 2000});
+    sound_test::WriteSound(wave, TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 2000});
     player_.FileName(wave.string());
     const std::string hardware = Padded(ErrorText(mci::MCIERR_HARDWARE));
 
@@ -161,7 +161,7 @@ TEST_F(MCICmdTest, FailedPlayGivesTheHardwareTextAndClosesTheDevice) {
 // and the next play that does not fail on the output clears it.
 TEST_F(MCICmdTest, DeviceReasonFollowsTheLastPlay) {
     const std::filesystem::path wave = dir_ / "tone.wav";
-    sound_test::WriteSound(wave, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 200});
+    sound_test::WriteSound(wave, TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 200});
     player_.FileName(wave.string());
     {
         ScopedWaveOutput refusing([](const mci::WaveFormat&) -> std::unique_ptr<mci::WaveOutput> {

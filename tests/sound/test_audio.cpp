@@ -16,7 +16,7 @@
 
 namespace sound_test {
 
-void WriteSound(const std::filesystem::path& path, const WaveSpec& desc, double amplitude) {
+void WriteSound(const std::filesystem::path& path, const TestWave& desc, double amplitude) {
     SF_INFO info{};
     info.samplerate = desc.sampleRate;
     info.channels = desc.channels;

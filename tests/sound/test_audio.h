@@ -14,7 +14,8 @@ namespace sound_test {
 
 using test_support::TempDir;
 
-struct WaveSpec {
+// A wave file a test writes: its encoding, rate, channels and length.
+struct TestWave {
     int format;  // libsndfile container | encoding, e.g. SF_FORMAT_WAV | SF_FORMAT_PCM_16
     int sampleRate;
     int channels;
@@ -24,7 +25,7 @@ struct WaveSpec {
 // Writes a sound of desc.frames frames whose samples all differ (so a
 // repeated or dropped stretch shows), encoded as desc.format. `amplitude`
 // is the peak, as a fraction of full scale.
-void WriteSound(const std::filesystem::path& path, const WaveSpec& desc, double amplitude = 0.9);
+void WriteSound(const std::filesystem::path& path, const TestWave& desc, double amplitude = 0.9);
 
 // The file's samples as libsndfile decodes them, interleaved.
 std::vector<float> DecodeToFloat(const std::filesystem::path& path);
