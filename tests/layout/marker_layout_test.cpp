@@ -1,4 +1,4 @@
-// The marker table against the layout it was copied from: spot rows of the
+// The marker table against the layout's own figures: spot rows of the
 // position table, and every exception to the size, shape, style and colour
 // rules, checked over all 132 markers.
 #include <gtest/gtest.h>
