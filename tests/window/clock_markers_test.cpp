@@ -13,7 +13,7 @@ namespace {
 
 using test_support::WindowTest;
 using toolkit::Shape;
-using Kind = toolkit::ShapeKind;
+using Kind = layout::ShapeKind;
 
 struct LayoutCase {
     char ring;
