@@ -15,7 +15,7 @@
 
 #include "platform_sound/mci_types.h"
 
-namespace mci {
+namespace platform_sound {
 
 // Sends `command` with `flags` and the command's record at `param`;
 // returns 0 on success or an error code. Nothing is thrown.
@@ -68,4 +68,4 @@ std::size_t OpenDeviceCount();
 // Only play commands change it.
 std::string LastPlayFailure();
 
-}  // namespace mci
+}  // namespace platform_sound

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace mci {
+namespace platform_sound {
 
 using DWORD = std::uint32_t;
 using DWORD_PTR = std::uintptr_t;
@@ -67,4 +67,4 @@ struct MCI_GENERIC_PARMS {
     DWORD_PTR dwCallback = 0;
 };
 
-}  // namespace mci
+}  // namespace platform_sound

@@ -17,7 +17,7 @@
 
 namespace {
 
-using namespace mci;
+using namespace platform_sound;
 using sound_test::ErrorText;
 using sound_test::TempDir;
 using sound_test::TestWave;

@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace mci;
+using namespace platform_sound;
 using sound_test::CloseWave;
 using sound_test::FakeSpeaker;
 using sound_test::OpenWave;

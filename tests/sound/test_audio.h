@@ -56,12 +56,12 @@ void RouteAlsaTo(const std::filesystem::path& rawFile);
 void RouteAlsaToNoDevice();
 
 // The multimedia commands on one file, expecting the open to succeed.
-mci::MCIDEVICEID OpenWave(const std::filesystem::path& path);
-mci::MCIERROR PlayWave(mci::MCIDEVICEID id);
-mci::MCIERROR CloseWave(mci::MCIDEVICEID id);
+platform_sound::MCIDEVICEID OpenWave(const std::filesystem::path& path);
+platform_sound::MCIERROR PlayWave(platform_sound::MCIDEVICEID id);
+platform_sound::MCIERROR CloseWave(platform_sound::MCIDEVICEID id);
 
 // The text mciGetErrorStringA gives for `code` (empty when it has none).
-std::string ErrorText(mci::MCIERROR code);
+std::string ErrorText(platform_sound::MCIERROR code);
 
 // `text`, then NULs up to the 128 characters of MCICmd's error text.
 std::string Padded(const std::string& text);
