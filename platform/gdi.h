@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-namespace gdi {
+namespace platform {
 
 enum class HDC : std::uint32_t {};
 enum class HBITMAP : std::uint32_t {};
@@ -128,4 +128,4 @@ LiveObjects CountLiveObjects();
 // included; shows that a call created nothing at all.
 std::uint64_t CountCreatedObjects();
 
-}  // namespace gdi
+}  // namespace platform

@@ -51,8 +51,8 @@ public:
     // Blends (SrcX, SrcY, DstW, DstH) of SrcDC onto DstDC at (DstX, DstY);
     // see compositing::KivAlphaBlend. The second marker keeps up with the
     // clock after every row. Returns 0.
-    std::int32_t KivAlphaBlend(gdi::HDC DstDC, std::int32_t DstX, std::int32_t DstY,
-                               std::int32_t DstW, std::int32_t DstH, gdi::HDC SrcDC,
+    std::int32_t KivAlphaBlend(platform::HDC DstDC, std::int32_t DstX, std::int32_t DstY,
+                               std::int32_t DstW, std::int32_t DstH, platform::HDC SrcDC,
                                std::int32_t SrcX, std::int32_t SrcY, std::uint8_t Alpha,
                                std::int32_t TransColor, std::int32_t Flags);
 

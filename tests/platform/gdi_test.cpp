@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace gdi;
+using namespace platform;
 using test_support::Surface;
 
 BITMAPINFO Header32(int w, int h) {

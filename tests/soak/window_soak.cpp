@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
         demo.MutableState().CurMinute = minute;
         controls.Timer2.Fire();
     }
-    const gdi::LiveObjects idle = gdi::CountLiveObjects();
+    const platform::LiveObjects idle = platform::CountLiveObjects();
     std::mt19937 rng(2026);
 
     long composites = 0;
@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     };
 
     auto checkAfterEvent = [&] {
-        if (gdi::CountLiveObjects() != idle) Fail("GDI objects left over after a composite", now);
+        if (platform::CountLiveObjects() != idle) Fail("GDI objects left over after a composite", now);
         // A composite costs one simulated millisecond per tick reading.
         const QString caption = demo.Caption();
         if (caption != QStringLiteral("1 ms")) Fail("caption \"" + caption.toStdString() + "\"", now);
