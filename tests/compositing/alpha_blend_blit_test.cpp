@@ -14,6 +14,7 @@
 namespace {
 
 using compositing::KivAlphaBlend;
+using compositing::basMarlo::BlendPixel;
 using test_support::Surface;
 
 constexpr std::int32_t kMagenta = 0xFF00FF;
@@ -96,7 +97,7 @@ TEST(KivAlphaBlend, MaskTestFollowsBitZeroOfFlagsAndTheWholeKey) {
         KivAlphaBlend(dst.dc(), 0, 0, 2, 1, src.dc(), 0, 0, c.alpha, c.transColor, c.flags);
         const auto blend = [&](std::uint32_t s) {
             return 0xFF000000u | static_cast<std::uint32_t>(
-                                     basMarlo::BlendPixel(0x204060, static_cast<std::int32_t>(s & 0xFFFFFF), c.alpha));
+                                     BlendPixel(0x204060, static_cast<std::int32_t>(s & 0xFFFFFF), c.alpha));
         };
         EXPECT_EQ(dst.at(0, 0), c.masked ? 0xFF204060u : blend(0xFF00FF));
         EXPECT_EQ(dst.at(1, 0), blend(0x10E070));

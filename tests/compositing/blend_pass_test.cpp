@@ -90,7 +90,7 @@ TEST_P(BlendRowOnTarget, MatchesBlendPixelOnRandomRowsWithMask) {
         std::vector<PixelWord> want = dst;
         for (std::size_t i = 0; i < n; ++i) {
             if ((src[i] & 0xFFFFFFu) == key) continue;
-            want[i] = static_cast<PixelWord>(basMarlo::BlendPixel(
+            want[i] = static_cast<PixelWord>(compositing::basMarlo::BlendPixel(
                 static_cast<std::int32_t>(dst[i]), static_cast<std::int32_t>(src[i]), a));
         }
         GetParam().run(dst.data(), src.data(), n, a, key);

@@ -9,7 +9,7 @@
 
 namespace {
 
-using basMarlo::BlendPixel;
+using compositing::basMarlo::BlendPixel;
 
 struct Worked {
     std::uint32_t d, s;
