@@ -9,7 +9,7 @@
 #include "watch_parts.h"
 #include "layout/marker_layout.h"
 
-namespace pictures {
+namespace assets::tools {
 
 namespace {
 
@@ -124,4 +124,4 @@ QImage PaintWatchCase() {
     return OnMagenta(img);
 }
 
-}  // namespace pictures
+}  // namespace assets::tools
