@@ -5,7 +5,7 @@
 
 #include "platform_sound/mci_types.h"
 
-namespace playwave {
+namespace app {
 
 std::string InspectionCause(const platform_sound::WaveInspection& inspection) {
     using platform_sound::WaveVerdict;
@@ -59,4 +59,4 @@ std::string PlayFailureCause(std::int32_t code, const std::string& errorText,
     }
 }
 
-}  // namespace playwave
+}  // namespace app

@@ -9,7 +9,7 @@
 
 #include "platform_sound/wave_inspection.h"
 
-namespace playwave {
+namespace app {
 
 // Why a file the inspection found unplayable cannot play: "not found",
 // "is a folder, not a file", "no read permission", "not a wave file",
@@ -26,4 +26,4 @@ std::string InfoLine(const std::string& path, const platform_sound::WaveInspecti
 std::string PlayFailureCause(std::int32_t code, const std::string& errorText,
                              const std::string& deviceReason);
 
-}  // namespace playwave
+}  // namespace app
