@@ -42,7 +42,7 @@ TEST(BlendPixel, WorkedResults) {
         SCOPED_TRACE("d=" + Hex(w.d) + " s=" + Hex(w.s) + " a=" + std::to_string(w.a));
         const auto a = static_cast<std::uint8_t>(w.a);
         EXPECT_EQ(Hex(BlendPixel(w.d, w.s, a)), Hex(w.expected));
-        EXPECT_EQ(Hex(reference::LiteralBlendPixel(w.d, w.s, a)), Hex(w.expected));
+        EXPECT_EQ(Hex(test_support::LiteralBlendPixel(w.d, w.s, a)), Hex(w.expected));
     }
 }
 
@@ -61,7 +61,7 @@ TEST(BlendPixel, EqualsLiteralDoubleArithmeticForEveryInput) {
                 const auto d = static_cast<std::int32_t>(dv * 0x010101u);
                 const auto s = static_cast<std::int32_t>(sv * 0x010101u);
                 const auto ua = static_cast<std::uint8_t>(a);
-                const std::int32_t want = reference::LiteralBlendPixel(d, s, ua);
+                const std::int32_t want = test_support::LiteralBlendPixel(d, s, ua);
                 const std::int32_t got = BlendPixel(d, s, ua);
                 if (want != got && ++mismatches <= 5) {
                     ADD_FAILURE() << "a=" << a << " D=" << dv << " S=" << sv
@@ -81,7 +81,7 @@ TEST(BlendPixel, IgnoresTopByteOfBothWords) {
             const std::int32_t d = static_cast<std::int32_t>(0x123456u | top);
             const std::int32_t s = static_cast<std::int32_t>(0xFEDCBAu | top);
             EXPECT_EQ(BlendPixel(d, s, ua), BlendPixel(0x123456, 0xFEDCBA, ua));
-            EXPECT_EQ(BlendPixel(d, s, ua), reference::LiteralBlendPixel(d, s, ua));
+            EXPECT_EQ(BlendPixel(d, s, ua), test_support::LiteralBlendPixel(d, s, ua));
         }
     }
 }
