@@ -36,6 +36,10 @@
 #include "window/clock_markers.h"
 #include "window/scene_state.h"
 
+namespace test_support {
+struct frmDemoControls;
+}
+
 namespace window {
 
 class frmDemo : public toolkit::Form {
@@ -70,7 +74,7 @@ public:
     SceneState& MutableState() { return state_; }  // for tests that set a scene up
 
 private:
-    friend struct frmDemoControls;  // the tests' one way to the controls
+    friend struct test_support::frmDemoControls;  // the tests' one way to the controls
 
     // The controls. Declaration order matters: parents before children,
     // the canvas before the markers drawn on it.

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;  // started before the timers start, with the window
     clock.start();
     window::frmDemo demo;
-    window::frmDemoControls controls(demo);
+    test_support::frmDemoControls controls(demo);
     Watched watched[] = {
         {"Timer1", &controls.Timer1, 1000, {}},
         {"Timer2", &controls.Timer2, 10000, {}},

@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     services.rnd = [] { return 0.37f; };
 
     window::frmDemo demo(services);
-    window::frmDemoControls controls(demo);
+    test_support::frmDemoControls controls(demo);
     demo.Form_Load();
     // The sprite's store takes the size of each photograph it is given, and
     // keeps the largest buffer. Give it every photograph once (ModelC is

@@ -51,11 +51,11 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         demo = std::make_unique<window::frmDemo>(world.Services());
-        controlView = std::make_unique<window::frmDemoControls>(*demo);
+        controlView = std::make_unique<test_support::frmDemoControls>(*demo);
     }
 
     window::frmDemo& w() { return *demo; }
-    window::frmDemoControls& controls() { return *controlView; }
+    test_support::frmDemoControls& controls() { return *controlView; }
     const window::SceneState& state() { return demo->State(); }
     QImage Canvas() { return controls().picBlend.PersistentImage().copy(); }
 
@@ -81,7 +81,7 @@ protected:
 
     FakeWorld world;
     std::unique_ptr<window::frmDemo> demo;
-    std::unique_ptr<window::frmDemoControls> controlView;
+    std::unique_ptr<test_support::frmDemoControls> controlView;
 };
 
 }  // namespace test_support
