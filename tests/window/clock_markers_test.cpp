@@ -11,7 +11,7 @@
 
 namespace {
 
-using test_support::WindowTest;
+using window_test::WindowTest;
 using toolkit::Shape;
 using Kind = layout::ShapeKind;
 

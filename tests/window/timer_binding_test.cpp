@@ -9,7 +9,7 @@
 
 namespace {
 
-using test_support::WindowTest;
+using window_test::WindowTest;
 
 // What one tick changed, told apart so that a handler bound to the wrong
 // timer shows.
