@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     // The heap once a second; the level after five seconds is the baseline.
     std::vector<long long> heap;
     QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] { heap.push_back(soak::HeapInUse()); });
+    QObject::connect(&sampler, &QTimer::timeout, [&] { heap.push_back(soak_test::HeapInUse()); });
     sampler.start(1000);
     QTimer::singleShot(static_cast<int>(seconds * 1000), &app, &QCoreApplication::quit);
     demo.Start();

@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
             // Deliver the repaints the clears asked for, but not the real
             // timers' ticks: here time is simulated.
             QCoreApplication::sendPostedEvents();
-            lastHeap = soak::HeapInUse();
+            lastHeap = soak_test::HeapInUse();
             if (now >= warmUp && baselineHeap < 0) {
                 baselineHeap = lastHeap;
                 compositesAtBaseline = composites;
