@@ -18,6 +18,7 @@ struct Worked {
 };
 
 // The reference results every implementation must reproduce bit for bit.
+// clang-format off
 constexpr Worked kWorked[] = {
     {0x000000, 0xFFFFFF, 128, 0x808080},
     {0xFFFFFF, 0x000000, 128, 0x7F7F7F},
@@ -30,6 +31,7 @@ constexpr Worked kWorked[] = {
     {0x12345678, 0x00FF00FF, 0, 0x12345678},
     {0x12345678, 0xAB00FF00, 255, 0xAB00FF00},  // a = 255 copies the top byte too
 };
+// clang-format on
 
 std::string Hex(std::uint32_t v) {
     char buf[16];
