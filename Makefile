@@ -26,7 +26,7 @@ DEBS_BENCH = libbenchmark-dev libsdl2-dev libpixman-1-dev
 DEBS = $(DEBS_BUILD) $(DEBS_SOUND) $(DEBS_TESTS) $(DEBS_DESKTOP_TESTS) \
        $(DEBS_SOUND_TESTS) $(DEBS_PACKAGE) $(DEBS_BENCH)
 
-.PHONY: all deps test-deps build test test-asan test-arm64 run install package bench soak fuzz pictures clean
+.PHONY: all deps test-deps build test test-asan test-arm64 run install package bench soak fuzz pictures format clean
 
 all: build
 
@@ -108,6 +108,11 @@ bench: build
 
 pictures: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target pictures
+
+# The project's C++ files in the house style (.clang-format), in place.
+format:
+	@$(MAKE) --no-print-directory deps DEBS=clang-format-14 DEPS_SOUND_SERVER=
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 -i
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ) $(BUILD_ARM64)

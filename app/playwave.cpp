@@ -32,22 +32,22 @@ int UsageError(const std::string& what) {
 
 // Plays one file; false (with its message printed) when it did not play.
 bool PlayOne(const std::string& path, bool quiet) {
-    const mci::WaveInspection inspection = mci::InspectWave(path.c_str());
-    if (inspection.verdict != mci::WaveVerdict::kPlayable) {
-        std::fprintf(stderr, "playwave: %s: %s\n", path.c_str(), playwave::InspectionCause(inspection).c_str());
+    const platform_sound::WaveInspection inspection = platform_sound::InspectWave(path.c_str());
+    if (inspection.verdict != platform_sound::WaveVerdict::kPlayable) {
+        std::fprintf(stderr, "playwave: %s: %s\n", path.c_str(), app::InspectionCause(inspection).c_str());
         return false;
     }
     if (!quiet) {
-        std::printf("%s\n", playwave::InfoLine(path, inspection).c_str());
+        std::printf("%s\n", app::InfoLine(path, inspection).c_str());
         std::fflush(stdout);
     }
     sound::MCICmd player;
     player.FileName(path);  // a path, never interpreted further
     if (player.PlaySound() == sound::kTrue16) return true;
-    const std::string deviceReason = mci::LastPlayFailure();
+    const std::string deviceReason = platform_sound::LastPlayFailure();
     const std::string text = player.MCIError();
     std::fprintf(stderr, "playwave: %s: %s\n", path.c_str(),
-                 playwave::PlayFailureCause(player.MCIErrorCode(), text.substr(0, text.find('\0')),
+                 app::PlayFailureCause(player.MCIErrorCode(), text.substr(0, text.find('\0')),
                                             deviceReason)
                      .c_str());
     return false;

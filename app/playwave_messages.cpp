@@ -5,10 +5,10 @@
 
 #include "platform_sound/mci_types.h"
 
-namespace playwave {
+namespace app {
 
-std::string InspectionCause(const mci::WaveInspection& inspection) {
-    using mci::WaveVerdict;
+std::string InspectionCause(const platform_sound::WaveInspection& inspection) {
+    using platform_sound::WaveVerdict;
     char cause[160];
     switch (inspection.verdict) {
         case WaveVerdict::kPlayable: return {};
@@ -33,7 +33,7 @@ std::string InspectionCause(const mci::WaveInspection& inspection) {
     return "not a playable wave file";
 }
 
-std::string InfoLine(const std::string& path, const mci::WaveInspection& inspection) {
+std::string InfoLine(const std::string& path, const platform_sound::WaveInspection& inspection) {
     const double seconds =
         inspection.sampleRate > 0 ? static_cast<double>(inspection.frames) / inspection.sampleRate : 0;
     char line[128];
@@ -45,18 +45,18 @@ std::string InfoLine(const std::string& path, const mci::WaveInspection& inspect
 
 std::string PlayFailureCause(std::int32_t code, const std::string& errorText,
                              const std::string& deviceReason) {
-    switch (static_cast<mci::MCIERROR>(code)) {
-        case mci::MCIERR_HARDWARE: {
+    switch (static_cast<platform_sound::MCIERROR>(code)) {
+        case platform_sound::MCIERR_HARDWARE: {
             std::string cause =
                 "no audio device could play it (the default output is missing, refused the sound or failed)";
             if (!deviceReason.empty()) cause += ": " + deviceReason;
             return cause;
         }
-        case mci::MCIERR_FILE_READ: return "could not be read to its end (did it change?)";
-        case mci::MCIERR_INVALID_FILE: return "not a playable wave file";
-        case mci::MCIERR_FILE_NOT_FOUND: return "not found";
+        case platform_sound::MCIERR_FILE_READ: return "could not be read to its end (did it change?)";
+        case platform_sound::MCIERR_INVALID_FILE: return "not a playable wave file";
+        case platform_sound::MCIERR_FILE_NOT_FOUND: return "not found";
         default: return errorText;
     }
 }
 
-}  // namespace playwave
+}  // namespace app

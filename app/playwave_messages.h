@@ -9,15 +9,15 @@
 
 #include "platform_sound/wave_inspection.h"
 
-namespace playwave {
+namespace app {
 
 // Why a file the inspection found unplayable cannot play: "not found",
 // "is a folder, not a file", "no read permission", "not a wave file",
 // "cut short: ...", an encoding that cannot be decoded, ...
-std::string InspectionCause(const mci::WaveInspection& inspection);
+std::string InspectionCause(const platform_sound::WaveInspection& inspection);
 
 // "NAME: 44100 Hz, 2 channels, Signed 16 bit PCM, 2.000 s"
-std::string InfoLine(const std::string& path, const mci::WaveInspection& inspection);
+std::string InfoLine(const std::string& path, const platform_sound::WaveInspection& inspection);
 
 // The cause to print when PlaySound failed with result `code` (whose text
 // is `errorText`, up to its first NUL) on a file the inspection found
@@ -26,4 +26,4 @@ std::string InfoLine(const std::string& path, const mci::WaveInspection& inspect
 std::string PlayFailureCause(std::int32_t code, const std::string& errorText,
                              const std::string& deviceReason);
 
-}  // namespace playwave
+}  // namespace app

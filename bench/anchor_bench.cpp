@@ -20,8 +20,8 @@ void BM_Anchor_LiteralDouble(benchmark::State& state) {
         for (std::size_t i = 0; i < bench::kScenePixels; ++i) {
             const auto s = static_cast<std::int32_t>(src[i]);
             if ((s & 0xFFFFFF) == static_cast<std::int32_t>(bench::kMaskColour)) continue;
-            dst[i] = static_cast<std::uint32_t>(
-                reference::LiteralBlendPixel(static_cast<std::int32_t>(dst[i]), s, bench::kSceneAlpha));
+            dst[i] = static_cast<std::uint32_t>(test_support::LiteralBlendPixel(
+                static_cast<std::int32_t>(dst[i]), s, bench::kSceneAlpha));
         }
     };
     blendScene();

@@ -74,15 +74,15 @@ BENCHMARK(BM_BlendPassOn<kScalar>)->Name("BM_BlendPass_Scalar");
 class SurfaceDC {
 public:
     SurfaceDC(std::vector<std::uint32_t>& pixels, int width, int height)
-        : dc_(gdi::CreateSurfaceDC(pixels.data(), width, height,
+        : dc_(platform::CreateSurfaceDC(pixels.data(), width, height,
                                    width * static_cast<int>(sizeof(std::uint32_t)))) {}
-    ~SurfaceDC() { gdi::DeleteDC(dc_); }
+    ~SurfaceDC() { platform::DeleteDC(dc_); }
     SurfaceDC(const SurfaceDC&) = delete;
     SurfaceDC& operator=(const SurfaceDC&) = delete;
-    gdi::HDC get() const { return dc_; }
+    platform::HDC get() const { return dc_; }
 
 private:
-    gdi::HDC dc_;
+    platform::HDC dc_;
 };
 
 // Surfaces as a picture box holds them: RGB32, top byte 0xFF.

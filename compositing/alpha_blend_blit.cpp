@@ -15,7 +15,7 @@ namespace {
 // way out, errors included. Nothing survives from one call to the next.
 class WorkObjects {
 public:
-    WorkObjects(const DeviceCalls& calls, gdi::HDC srcDC, gdi::HDC dstDC, int w, int h)
+    WorkObjects(const DeviceCalls& calls, platform::HDC srcDC, platform::HDC dstDC, int w, int h)
         : calls_(calls),
           dstDC_(calls.createCompatibleDC(srcDC)),
           srcDC_(calls.createCompatibleDC(srcDC)),
@@ -34,29 +34,29 @@ public:
     WorkObjects(const WorkObjects&) = delete;
     WorkObjects& operator=(const WorkObjects&) = delete;
 
-    gdi::HDC dstDC() const { return dstDC_; }
-    gdi::HDC srcDC() const { return srcDC_; }
-    gdi::HBITMAP dstBitmap() const { return dstBitmap_; }
-    gdi::HBITMAP srcBitmap() const { return srcBitmap_; }
+    platform::HDC dstDC() const { return dstDC_; }
+    platform::HDC srcDC() const { return srcDC_; }
+    platform::HBITMAP dstBitmap() const { return dstBitmap_; }
+    platform::HBITMAP srcBitmap() const { return srcBitmap_; }
 
 private:
     // Selecting the displaced bitmap back hands out the work bitmap, which
     // is then deleted. A selection that failed (a DC or bitmap could not be
     // made) left the bitmap unselected: it is deleted as it is.
-    void Release(gdi::HDC dc, gdi::HBITMAP bitmap, gdi::HGDIOBJ displaced) const {
-        if (displaced != gdi::kNullBitmap)
+    void Release(platform::HDC dc, platform::HBITMAP bitmap, platform::HGDIOBJ displaced) const {
+        if (displaced != platform::kNullBitmap)
             calls_.deleteObject(calls_.selectObject(dc, displaced));
-        else if (bitmap != gdi::kNullBitmap)
+        else if (bitmap != platform::kNullBitmap)
             calls_.deleteObject(bitmap);
     }
 
     const DeviceCalls& calls_;
-    gdi::HDC dstDC_;
-    gdi::HDC srcDC_;
-    gdi::HBITMAP dstBitmap_;
-    gdi::HBITMAP srcBitmap_;
-    gdi::HGDIOBJ dstDisplaced_;
-    gdi::HGDIOBJ srcDisplaced_;
+    platform::HDC dstDC_;
+    platform::HDC srcDC_;
+    platform::HBITMAP dstBitmap_;
+    platform::HBITMAP srcBitmap_;
+    platform::HGDIOBJ dstDisplaced_;
+    platform::HGDIOBJ srcDisplaced_;
 };
 
 platform::WordBuffer Allocate(std::int32_t count) {
@@ -71,10 +71,10 @@ platform::WordBuffer Allocate(std::int32_t count) {
 // Reads the work bitmap bottom row first; rows a failed or short read does
 // not reach stay zero, as a freshly zeroed array would. True when every row
 // was read.
-bool ReadInto(const DeviceCalls& calls, gdi::HDC dc, gdi::HBITMAP bitmap, PixelWord* pixels,
-              std::int32_t w, std::int32_t h, gdi::BITMAPINFO* header) {
-    int rows = calls.getDIBits(dc, bitmap, 0, static_cast<gdi::UINT>(h), pixels, header,
-                               gdi::DIB_RGB_COLORS);
+bool ReadInto(const DeviceCalls& calls, platform::HDC dc, platform::HBITMAP bitmap, PixelWord* pixels,
+              std::int32_t w, std::int32_t h, platform::BITMAPINFO* header) {
+    int rows = calls.getDIBits(dc, bitmap, 0, static_cast<platform::UINT>(h), pixels, header,
+                               platform::DIB_RGB_COLORS);
     if (rows < 0) rows = 0;
     const std::size_t filled = static_cast<std::size_t>(rows) * static_cast<std::size_t>(w);
     const std::size_t total = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
@@ -84,8 +84,8 @@ bool ReadInto(const DeviceCalls& calls, gdi::HDC dc, gdi::HBITMAP bitmap, PixelW
 
 }  // namespace
 
-std::int32_t KivAlphaBlend(gdi::HDC DstDC, std::int32_t DstX, std::int32_t DstY,
-                           std::int32_t DstW, std::int32_t DstH, gdi::HDC SrcDC,
+std::int32_t KivAlphaBlend(platform::HDC DstDC, std::int32_t DstX, std::int32_t DstY,
+                           std::int32_t DstW, std::int32_t DstH, platform::HDC SrcDC,
                            std::int32_t SrcX, std::int32_t SrcY, std::uint8_t Alpha,
                            std::int32_t TransColor, std::int32_t Flags,
                            const RowBlended& rowBlended) {
@@ -94,9 +94,9 @@ std::int32_t KivAlphaBlend(gdi::HDC DstDC, std::int32_t DstX, std::int32_t DstY,
                              TransColor, Flags, rowBlended);
 }
 
-std::int32_t AlphaBlendThrough(const DeviceCalls& calls, gdi::HDC DstDC, std::int32_t DstX,
+std::int32_t AlphaBlendThrough(const DeviceCalls& calls, platform::HDC DstDC, std::int32_t DstX,
                                std::int32_t DstY, std::int32_t DstW, std::int32_t DstH,
-                               gdi::HDC SrcDC, std::int32_t SrcX, std::int32_t SrcY,
+                               platform::HDC SrcDC, std::int32_t SrcX, std::int32_t SrcY,
                                std::uint8_t Alpha, std::int32_t TransColor, std::int32_t Flags,
                                const RowBlended& rowBlended) {
     if (Alpha == 0 || DstW == 0 || DstH == 0) return 0;
@@ -109,18 +109,18 @@ std::int32_t AlphaBlendThrough(const DeviceCalls& calls, gdi::HDC DstDC, std::in
     platform::WordBuffer dstPixels = Allocate(count);
     platform::WordBuffer srcPixels = Allocate(count);
 
-    gdi::BITMAPINFO header{};
-    header.bmiHeader.biSize = sizeof(gdi::BITMAPINFOHEADER);
+    platform::BITMAPINFO header{};
+    header.bmiHeader.biSize = sizeof(platform::BITMAPINFOHEADER);
     header.bmiHeader.biWidth = DstW;
     header.bmiHeader.biHeight = DstH;  // positive: bottom row first
     header.bmiHeader.biPlanes = 1;
     header.bmiHeader.biBitCount = 32;
-    header.bmiHeader.biCompression = gdi::BI_RGB;
+    header.bmiHeader.biCompression = platform::BI_RGB;
 
     // Every transfer must succeed for the result to mean anything.
     bool readAll =
-        calls.bitBlt(work.dstDC(), 0, 0, DstW, DstH, DstDC, DstX, DstY, gdi::SRCCOPY) != 0;
-    readAll &= calls.bitBlt(work.srcDC(), 0, 0, DstW, DstH, SrcDC, SrcX, SrcY, gdi::SRCCOPY) != 0;
+        calls.bitBlt(work.dstDC(), 0, 0, DstW, DstH, DstDC, DstX, DstY, platform::SRCCOPY) != 0;
+    readAll &= calls.bitBlt(work.srcDC(), 0, 0, DstW, DstH, SrcDC, SrcX, SrcY, platform::SRCCOPY) != 0;
     readAll &= ReadInto(calls, work.dstDC(), work.dstBitmap(), dstPixels.data(), DstW, DstH,
                         &header);
     readAll &= ReadInto(calls, work.srcDC(), work.srcBitmap(), srcPixels.data(), DstW, DstH,
@@ -138,10 +138,10 @@ std::int32_t AlphaBlendThrough(const DeviceCalls& calls, gdi::HDC DstDC, std::in
     // A DC that could not be read (dead, made up, or out of memory for its
     // copy) would turn the write-back into a black rectangle: skip it.
     if (readAll)
-        calls.setDIBitsToDevice(DstDC, DstX, DstY, static_cast<gdi::DWORD>(DstW),
-                                static_cast<gdi::DWORD>(DstH), 0, 0, 0,
-                                static_cast<gdi::UINT>(DstH), dstPixels.data(), &header,
-                                gdi::DIB_RGB_COLORS);
+        calls.setDIBitsToDevice(DstDC, DstX, DstY, static_cast<platform::DWORD>(DstW),
+                                static_cast<platform::DWORD>(DstH), 0, 0, 0,
+                                static_cast<platform::UINT>(DstH), dstPixels.data(), &header,
+                                platform::DIB_RGB_COLORS);
     // The arrays go before the bitmaps and DCs (the work objects' destructor).
     dstPixels.reset();
     srcPixels.reset();

@@ -26,8 +26,8 @@ using RowBlended = std::function<void()>;
 // Alpha, DstW or DstH of 0, or a negative size: nothing is created, read,
 // written or notified. A pixel count above 2^31 - 1 raises Overflow
 // (runtime::RunTimeError) before anything is made. Returns 0.
-std::int32_t KivAlphaBlend(gdi::HDC DstDC, std::int32_t DstX, std::int32_t DstY,
-                           std::int32_t DstW, std::int32_t DstH, gdi::HDC SrcDC,
+std::int32_t KivAlphaBlend(platform::HDC DstDC, std::int32_t DstX, std::int32_t DstY,
+                           std::int32_t DstW, std::int32_t DstH, platform::HDC SrcDC,
                            std::int32_t SrcX, std::int32_t SrcY, std::uint8_t Alpha,
                            std::int32_t TransColor, std::int32_t Flags,
                            const RowBlended& rowBlended = {});
@@ -36,20 +36,20 @@ std::int32_t KivAlphaBlend(gdi::HDC DstDC, std::int32_t DstX, std::int32_t DstY,
 
 // The device-context calls one blit makes, so that a test can log them.
 struct DeviceCalls {
-    decltype(&gdi::CreateCompatibleDC) createCompatibleDC = gdi::CreateCompatibleDC;
-    decltype(&gdi::CreateCompatibleBitmap) createCompatibleBitmap = gdi::CreateCompatibleBitmap;
-    decltype(&gdi::SelectObject) selectObject = gdi::SelectObject;
-    decltype(&gdi::BitBlt) bitBlt = gdi::BitBlt;
-    decltype(&gdi::GetDIBits) getDIBits = gdi::GetDIBits;
-    decltype(&gdi::SetDIBitsToDevice) setDIBitsToDevice = gdi::SetDIBitsToDevice;
-    decltype(&gdi::DeleteObject) deleteObject = gdi::DeleteObject;
-    decltype(&gdi::DeleteDC) deleteDC = gdi::DeleteDC;
+    decltype(&platform::CreateCompatibleDC) createCompatibleDC = platform::CreateCompatibleDC;
+    decltype(&platform::CreateCompatibleBitmap) createCompatibleBitmap = platform::CreateCompatibleBitmap;
+    decltype(&platform::SelectObject) selectObject = platform::SelectObject;
+    decltype(&platform::BitBlt) bitBlt = platform::BitBlt;
+    decltype(&platform::GetDIBits) getDIBits = platform::GetDIBits;
+    decltype(&platform::SetDIBitsToDevice) setDIBitsToDevice = platform::SetDIBitsToDevice;
+    decltype(&platform::DeleteObject) deleteObject = platform::DeleteObject;
+    decltype(&platform::DeleteDC) deleteDC = platform::DeleteDC;
 };
 
 // KivAlphaBlend making its device-context calls through `calls`.
-std::int32_t AlphaBlendThrough(const DeviceCalls& calls, gdi::HDC DstDC, std::int32_t DstX,
+std::int32_t AlphaBlendThrough(const DeviceCalls& calls, platform::HDC DstDC, std::int32_t DstX,
                                std::int32_t DstY, std::int32_t DstW, std::int32_t DstH,
-                               gdi::HDC SrcDC, std::int32_t SrcX, std::int32_t SrcY,
+                               platform::HDC SrcDC, std::int32_t SrcX, std::int32_t SrcY,
                                std::uint8_t Alpha, std::int32_t TransColor, std::int32_t Flags,
                                const RowBlended& rowBlended = {});
 

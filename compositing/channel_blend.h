@@ -24,7 +24,8 @@ constexpr std::uint32_t MixChannel(std::uint32_t d, std::uint32_t s, std::uint32
 
 }  // namespace compositing
 
-namespace basMarlo {
+// The channel blend of one pixel, in a module of its own.
+namespace compositing::basMarlo {
 
 // a = 0: d, whole.  a = 255: s, whole (bits 24..31 included).
 // Otherwise, with N = (255 - a) * D + a * S per channel:
@@ -32,9 +33,6 @@ namespace basMarlo {
 //   blue:       nearest(N / 255)     (rounded)
 // and bits 24..31 of the result are 0.
 constexpr std::int32_t BlendPixel(std::int32_t d, std::int32_t s, std::uint8_t a) {
-    using compositing::FloorDiv255;
-    using compositing::MixChannel;
-    using compositing::RoundDiv255;
     if (a == 0) return d;
     if (a == 255) return s;
     const auto ud = static_cast<std::uint32_t>(d);
@@ -45,4 +43,4 @@ constexpr std::int32_t BlendPixel(std::int32_t d, std::int32_t s, std::uint8_t a
     return static_cast<std::int32_t>((r << 16) | (g << 8) | b);
 }
 
-}  // namespace basMarlo
+}  // namespace compositing::basMarlo

@@ -98,7 +98,7 @@ BlitCase DecodeBlitCase(const std::uint8_t* data, std::size_t size) {
     c.dstKind = static_cast<HandleKind>(in.U8() % 6);
     c.srcKind = static_cast<HandleKind>(in.U8() % 6);
     if (c.dstKind == HandleKind::kShared) c.dstKind = HandleKind::kSurface;
-    c.madeUpHandle = static_cast<std::uint32_t>(gdi::NeverLiveDC(in.U32()));
+    c.madeUpHandle = static_cast<std::uint32_t>(platform::NeverLiveDC(in.U32()));
 
     const std::uint8_t coordinateModes = in.U8();
     c.DstX = Coordinate(coordinateModes & 1, in.I32());
@@ -117,7 +117,7 @@ BlitCase DecodeBlitCase(const std::uint8_t* data, std::size_t size) {
     c.Flags = in.I32();
 
     // Pixels: given ones first, then seeded ones.
-    for (SurfaceSpec* s : {&c.src, &c.dst}) {
+    for (SurfacePixels* s : {&c.src, &c.dst}) {
         s->pixels.resize(static_cast<std::size_t>(s->width) * s->height);
         for (std::uint32_t& p : s->pixels) p = in.AtEnd() ? SeededPixel(rng, magentaShare) : in.U32();
     }

@@ -40,14 +40,14 @@ enum class HandleKind {
 enum class SizeMode { kSmall /* 0..64 */, kNegative, kAnyInt32, kTiny /* 0..3 */ };
 enum class KeyMode { kMagenta, kRaw, kSourcePixel, kBlack };
 
-struct SurfaceSpec {
+struct SurfacePixels {
     int width = 1;
     int height = 1;
     std::vector<std::uint32_t> pixels;  // top row first, width * height words
 };
 
 struct BlitCase {
-    SurfaceSpec dst, src;
+    SurfacePixels dst, src;
     HandleKind dstKind = HandleKind::kSurface;
     HandleKind srcKind = HandleKind::kSurface;
     std::uint32_t madeUpHandle = 0;  // never a live DC (see DecodeBlitCase)

@@ -12,14 +12,14 @@ namespace {
 }
 
 // A top-down DIB header for a whole side.
-gdi::BITMAPINFO TopDownHeader(int width, int height) {
-    gdi::BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(gdi::BITMAPINFOHEADER);
+platform::BITMAPINFO TopDownHeader(int width, int height) {
+    platform::BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(platform::BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = gdi::BI_RGB;
+    info.bmiHeader.biCompression = platform::BI_RGB;
     return info;
 }
 
@@ -41,41 +41,42 @@ BlitScene::~BlitScene() {
     Release(dst_);
 }
 
-void BlitScene::Build(Side& side, const SurfaceSpec& desc, HandleKind kind, std::uint32_t madeUp) {
+void BlitScene::Build(Side& side, const SurfacePixels& desc, HandleKind kind,
+                      std::uint32_t madeUp) {
     side.width = desc.width;
     side.height = desc.height;
     side.pixels = desc.pixels;
     switch (kind) {
         case HandleKind::kSurface:
         case HandleKind::kShared:
-            side.surfaceDc = gdi::CreateSurfaceDC(side.pixels.data(), side.width, side.height, side.width * 4);
-            if (side.surfaceDc == gdi::kNullDC) HarnessFault("surface DC");
+            side.surfaceDc = platform::CreateSurfaceDC(side.pixels.data(), side.width, side.height, side.width * 4);
+            if (side.surfaceDc == platform::kNullDC) HarnessFault("surface DC");
             side.handle = side.surfaceDc;
             side.live = true;
             return;
         case HandleKind::kNull:
-            side.handle = gdi::kNullDC;
+            side.handle = platform::kNullDC;
             return;
         case HandleKind::kMadeUp:
-            side.handle = gdi::HDC{madeUp};
+            side.handle = platform::HDC{madeUp};
             return;
         case HandleKind::kDeleted: {
-            const gdi::HDC gone = gdi::CreateSurfaceDC(side.pixels.data(), side.width, side.height, side.width * 4);
-            if (gone == gdi::kNullDC || !gdi::DeleteDC(gone)) HarnessFault("deleted DC");
+            const platform::HDC gone = platform::CreateSurfaceDC(side.pixels.data(), side.width, side.height, side.width * 4);
+            if (gone == platform::kNullDC || !platform::DeleteDC(gone)) HarnessFault("deleted DC");
             side.handle = gone;
             return;
         }
         case HandleKind::kMemory: {
-            side.memoryDc = gdi::CreateCompatibleDC(gdi::kNullDC);
-            side.bitmap = gdi::CreateCompatibleBitmap(side.memoryDc, side.width, side.height);
-            side.displaced = gdi::SelectObject(side.memoryDc, side.bitmap);
-            if (side.memoryDc == gdi::kNullDC || side.bitmap == gdi::kNullBitmap ||
-                side.displaced == gdi::kNullBitmap)
+            side.memoryDc = platform::CreateCompatibleDC(platform::kNullDC);
+            side.bitmap = platform::CreateCompatibleBitmap(side.memoryDc, side.width, side.height);
+            side.displaced = platform::SelectObject(side.memoryDc, side.bitmap);
+            if (side.memoryDc == platform::kNullDC || side.bitmap == platform::kNullBitmap ||
+                side.displaced == platform::kNullBitmap)
                 HarnessFault("memory DC");
-            const gdi::BITMAPINFO info = TopDownHeader(side.width, side.height);
-            if (gdi::SetDIBitsToDevice(side.memoryDc, 0, 0, side.width, side.height, 0, 0, 0,
+            const platform::BITMAPINFO info = TopDownHeader(side.width, side.height);
+            if (platform::SetDIBitsToDevice(side.memoryDc, 0, 0, side.width, side.height, 0, 0, 0,
                                        side.height, side.pixels.data(), &info,
-                                       gdi::DIB_RGB_COLORS) != side.height)
+                                       platform::DIB_RGB_COLORS) != side.height)
                 HarnessFault("memory DC pixels");
             for (std::uint32_t& p : side.pixels) p &= 0xFFFFFFu;  // what the bitmap holds
             side.handle = side.memoryDc;
@@ -87,11 +88,11 @@ void BlitScene::Build(Side& side, const SurfaceSpec& desc, HandleKind kind, std:
 }
 
 void BlitScene::Release(Side& side) {
-    if (side.surfaceDc != gdi::kNullDC) gdi::DeleteDC(side.surfaceDc);
-    if (side.memoryDc != gdi::kNullDC) {
-        gdi::SelectObject(side.memoryDc, side.displaced);
-        gdi::DeleteObject(side.bitmap);
-        gdi::DeleteDC(side.memoryDc);
+    if (side.surfaceDc != platform::kNullDC) platform::DeleteDC(side.surfaceDc);
+    if (side.memoryDc != platform::kNullDC) {
+        platform::SelectObject(side.memoryDc, side.displaced);
+        platform::DeleteObject(side.bitmap);
+        platform::DeleteDC(side.memoryDc);
     }
     side = Side{};
 }
@@ -99,9 +100,9 @@ void BlitScene::Release(Side& side) {
 Picture BlitScene::Read(const Side& side) {
     Picture p{side.width, side.height, side.pixels};
     if (side.memory) {
-        gdi::BITMAPINFO info = TopDownHeader(side.width, side.height);
-        if (gdi::GetDIBits(side.memoryDc, side.bitmap, 0, side.height, p.pixels.data(), &info,
-                           gdi::DIB_RGB_COLORS) != side.height)
+        platform::BITMAPINFO info = TopDownHeader(side.width, side.height);
+        if (platform::GetDIBits(side.memoryDc, side.bitmap, 0, side.height, p.pixels.data(), &info,
+                           platform::DIB_RGB_COLORS) != side.height)
             HarnessFault("reading a memory DC");
     }
     return p;

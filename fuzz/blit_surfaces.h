@@ -33,8 +33,8 @@ public:
     BlitScene(const BlitScene&) = delete;
     BlitScene& operator=(const BlitScene&) = delete;
 
-    gdi::HDC DstDC() const { return dst_.handle; }
-    gdi::HDC SrcDC() const { return src_.handle; }
+    platform::HDC DstDC() const { return dst_.handle; }
+    platform::HDC SrcDC() const { return src_.handle; }
     // Whether each handle is a live DC, so that a call can draw through it.
     bool DstLive() const { return dst_.live; }
     bool SrcLive() const { return src_.live; }
@@ -53,16 +53,16 @@ private:
     struct Side {
         int width = 0, height = 0;
         std::vector<std::uint32_t> pixels;  // a surface's memory
-        gdi::HDC handle{};
-        gdi::HDC surfaceDc{};
-        gdi::HDC memoryDc{};
-        gdi::HBITMAP bitmap{};
-        gdi::HBITMAP displaced{};
+        platform::HDC handle{};
+        platform::HDC surfaceDc{};
+        platform::HDC memoryDc{};
+        platform::HBITMAP bitmap{};
+        platform::HBITMAP displaced{};
         bool live = false;
         bool memory = false;
     };
 
-    static void Build(Side& side, const SurfaceSpec& desc, HandleKind kind, std::uint32_t madeUp);
+    static void Build(Side& side, const SurfacePixels& desc, HandleKind kind, std::uint32_t madeUp);
     static void Release(Side& side);
     static Picture Read(const Side& side);
 

@@ -88,7 +88,7 @@ void Run(const BlitCase& c) {
     const Outcome want = Expected(c, dstBefore, srcBefore, scene.DstLive() && scene.SrcLive(),
                                   scene.DstIsMemory());
 
-    const gdi::LiveObjects liveBefore = gdi::CountLiveObjects();
+    const platform::LiveObjects liveBefore = platform::CountLiveObjects();
     int notifications = 0;
     bool overflow = false;
     try {
@@ -109,7 +109,7 @@ void Run(const BlitCase& c) {
                      notifications, want.notifications);
         Mismatch(c, "wrong number of notifications");
     }
-    if (!(gdi::CountLiveObjects() == liveBefore)) Mismatch(c, "the call leaked or freed GDI objects");
+    if (!(platform::CountLiveObjects() == liveBefore)) Mismatch(c, "the call leaked or freed GDI objects");
     ComparePictures(c, "destination", want.dst, scene.Dst());
     if (!scene.SrcSharesDst()) ComparePictures(c, "source", srcBefore, scene.Src());
 }
@@ -118,10 +118,10 @@ void Run(const BlitCase& c) {
 }  // namespace fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const gdi::LiveObjects idle = gdi::CountLiveObjects();
+    static const platform::LiveObjects idle = platform::CountLiveObjects();
     fuzz::Run(fuzz::DecodeBlitCase(data, size));
     // The scene is gone: whatever is still alive was left by the blit.
-    if (!(gdi::CountLiveObjects() == idle)) {
+    if (!(platform::CountLiveObjects() == idle)) {
         std::fprintf(stderr, "fuzz_alpha_blend: GDI objects outlive the run\n");
         std::abort();
     }

@@ -32,7 +32,7 @@
 
 namespace {
 
-using mci::SampleFormat;
+using platform_sound::SampleFormat;
 
 // However its header lies, a file can decode to at most this many samples
 // (a sample per channel per frame) for each of its bytes, plus a fixed
@@ -48,7 +48,7 @@ struct Capture {
     bool capHit = false;
     bool keepBytes = false;  // only the generated mode compares them
     int opens = 0;
-    mci::WaveFormat format;
+    platform_sound::WaveFormat format;
     std::vector<unsigned char> bytes;
     std::uint64_t samples = 0;
 };
@@ -56,9 +56,9 @@ struct Capture {
 Capture capture;
 
 // Takes every frame at once, plays nothing and keeps what it was given.
-class CapturingOutput final : public mci::WaveOutput {
+class CapturingOutput final : public platform_sound::WaveOutput {
 public:
-    explicit CapturingOutput(const mci::WaveFormat& format) : format_(format) {}
+    explicit CapturingOutput(const platform_sound::WaveFormat& format) : format_(format) {}
 
     bool Write(const void* frames, std::size_t frameCount) override {
         capture.samples += frameCount * static_cast<std::uint64_t>(format_.channels);
@@ -75,7 +75,7 @@ public:
     bool Drain() override { return true; }
 
 private:
-    mci::WaveFormat format_;
+    platform_sound::WaveFormat format_;
 };
 
 [[noreturn]] void Fail(const char* what, std::uint64_t value) {
@@ -83,7 +83,7 @@ private:
     std::abort();
 }
 
-std::unique_ptr<mci::WaveOutput> OpenCapturingOutput(const mci::WaveFormat& format) {
+std::unique_ptr<platform_sound::WaveOutput> OpenCapturingOutput(const platform_sound::WaveFormat& format) {
     if (format.sampleRate <= 0 || format.channels <= 0) Fail("output opened for a rate or channels <= 0", 0);
     ++capture.opens;
     capture.format = format;
@@ -129,14 +129,14 @@ void ReportCapHit(const std::uint8_t* data, std::size_t size) {
 }
 
 struct Outcome {
-    mci::MCIERROR opened = 0;
-    mci::MCIERROR played = 0;
+    platform_sound::MCIERROR opened = 0;
+    platform_sound::MCIERROR played = 0;
     bool wasPlayed = false;
 };
 
 // Open, play and close the input file, checking what holds for any file.
 Outcome OpenPlayClose(std::size_t size) {
-    using namespace mci;
+    using namespace platform_sound;
     capture.sampleCap = kSampleAllowance + kSamplesPerByte * size;
     capture.capHit = false;
     capture.opens = 0;
@@ -305,7 +305,8 @@ void CheckGenerated(const std::uint8_t* data, std::size_t size) {
     const Outcome outcome = OpenPlayClose(file.size());
 
     if (declaredEnd > file.size()) {
-        if (outcome.opened != mci::MCIERR_INVALID_FILE) Fail("a file cut short was not refused", outcome.opened);
+        if (outcome.opened != platform_sound::MCIERR_INVALID_FILE)
+            Fail("a file cut short was not refused", outcome.opened);
         return;
     }
     // A size that lies but stays inside the file takes in the bytes after
@@ -315,8 +316,10 @@ void CheckGenerated(const std::uint8_t* data, std::size_t size) {
     const std::vector<unsigned char> expected(
         file.begin() + static_cast<std::ptrdiff_t>(dataStart),
         file.begin() + static_cast<std::ptrdiff_t>(dataStart + declared / frameBytes * frameBytes));
-    if (outcome.opened != mci::MMSYSERR_NOERROR) Fail("an honest PCM file was refused", outcome.opened);
-    if (outcome.played != mci::MMSYSERR_NOERROR) Fail("an honest PCM file did not play", outcome.played);
+    if (outcome.opened != platform_sound::MMSYSERR_NOERROR)
+        Fail("an honest PCM file was refused", outcome.opened);
+    if (outcome.played != platform_sound::MMSYSERR_NOERROR)
+        Fail("an honest PCM file did not play", outcome.played);
     if (capture.opens != 1) Fail("the output was not opened once", static_cast<std::uint64_t>(capture.opens));
     if (capture.format.sample != plan.encoding.format)
         Fail("the output was not opened in the file's own format", static_cast<std::uint64_t>(capture.format.sample));
@@ -351,7 +354,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     Input() = {pattern, fd};
     std::atexit(RemoveInputFile);
-    mci::SetWaveOutputOpener(OpenCapturingOutput);
+    platform_sound::SetWaveOutputOpener(OpenCapturingOutput);
     return 0;
 }
 

@@ -13,7 +13,7 @@
 #include "layout/shape_kind.h"
 #include "layout/twips.h"
 
-namespace window {
+namespace layout {
 
 constexpr int kSecondMarkerCount = 60;
 constexpr int kMinuteMarkerCount = 60;
@@ -28,15 +28,18 @@ constexpr std::uint32_t kMarkerYellow = 0x0000FFFF;
 // FillColor all equal `color`.
 constexpr int kMarkerFillStyle = 0;
 
-struct MarkerSpec {
+// One marker as its row of the layout gives it, in twips.
+struct MarkerRow {
     float leftTwips, topTwips, widthTwips, heightTwips;
-    toolkit::ShapeKind shape;  // kOval or kCircle
+    ShapeKind shape;  // kOval or kCircle
     int backStyle;    // 0 transparent, 1 opaque (looks the same: fill = back colour)
     int borderStyle;  // 0 none, 1 solid line in the marker's colour
     std::uint32_t color;
 };
 
-namespace layout {
+// The layout's table of positions and its lists of exceptions, which the
+// marker functions below read.
+namespace table {
 
 // An empty cell: the hour columns hold indexes 0 to 11 only.
 constexpr int kNone = -1;
@@ -149,53 +152,52 @@ constexpr std::uint32_t RingColor(int i) {
     }
 }
 
-}  // namespace layout
+}  // namespace table
 
 // S(i), 0 <= i < 60. An index outside its ring throws std::out_of_range
 // (and so does not compile in a constant expression). 75 x 75 twips, except the
 // tall S(0) and S(30); bordered; transparent back except the listed ones.
-constexpr MarkerSpec SecondMarker(int i) {
-    const layout::Row& r = layout::kRows.at(static_cast<std::size_t>(i));
-    return MarkerSpec{
+constexpr MarkerRow SecondMarker(int i) {
+    const table::Row& r = table::kRows.at(static_cast<std::size_t>(i));
+    return MarkerRow{
         static_cast<float>(r.sLeft),
         static_cast<float>(r.sTop),
         75.0f,
-        layout::Contains(layout::kTallSeconds, i) ? 135.0f : 75.0f,
-        layout::Contains(layout::kOvalSeconds, i) ? toolkit::ShapeKind::kOval
-                                                  : toolkit::ShapeKind::kCircle,
-        layout::Contains(layout::kOpaqueSeconds, i) ? 1 : 0,
+        table::Contains(table::kTallSeconds, i) ? 135.0f : 75.0f,
+        table::Contains(table::kOvalSeconds, i) ? ShapeKind::kOval : ShapeKind::kCircle,
+        table::Contains(table::kOpaqueSeconds, i) ? 1 : 0,
         1,
-        layout::RingColor(i),
+        table::RingColor(i),
     };
 }
 
 // M(i), 0 <= i < 60. 120 x 120 twips, except eleven at 135 x 135 and M(10)
 // at 135 x 120; all circles, opaque and bordered.
-constexpr MarkerSpec MinuteMarker(int i) {
-    const layout::Row& r = layout::kRows.at(static_cast<std::size_t>(i));
-    const bool large = layout::Contains(layout::kLargeMinutes, i);
-    const bool wide = i == layout::kWideMinute;
-    return MarkerSpec{
+constexpr MarkerRow MinuteMarker(int i) {
+    const table::Row& r = table::kRows.at(static_cast<std::size_t>(i));
+    const bool large = table::Contains(table::kLargeMinutes, i);
+    const bool wide = i == table::kWideMinute;
+    return MarkerRow{
         static_cast<float>(r.mLeft),
         static_cast<float>(r.mTop),
         large || wide ? 135.0f : 120.0f,
         large ? 135.0f : 120.0f,
-        toolkit::ShapeKind::kCircle,
+        ShapeKind::kCircle,
         1,
         1,
-        layout::RingColor(i),
+        table::RingColor(i),
     };
 }
 
 // H(i), 0 <= i < 12. 330 x 330 twips, red circles, opaque, no border.
-constexpr MarkerSpec HourMarker(int i) {
-    const layout::Row& r = layout::kRows.at(static_cast<std::size_t>(i < kHourMarkerCount ? i : -1));
-    return MarkerSpec{
+constexpr MarkerRow HourMarker(int i) {
+    const table::Row& r = table::kRows.at(static_cast<std::size_t>(i < kHourMarkerCount ? i : -1));
+    return MarkerRow{
         static_cast<float>(r.hLeft),
         static_cast<float>(r.hTop),
         330.0f,
         330.0f,
-        toolkit::ShapeKind::kCircle,
+        ShapeKind::kCircle,
         1,
         0,
         kMarkerRed,
@@ -207,9 +209,9 @@ constexpr MarkerSpec HourMarker(int i) {
 struct MarkerCentre {
     float x, y;
 };
-constexpr MarkerCentre CentrePixels(const MarkerSpec& m) {
-    return MarkerCentre{toolkit::TwipsToPixels(m.leftTwips + m.widthTwips / 2),
-                        toolkit::TwipsToPixels(m.topTwips + m.heightTwips / 2)};
+constexpr MarkerCentre CentrePixels(const MarkerRow& m) {
+    return MarkerCentre{TwipsToPixels(m.leftTwips + m.widthTwips / 2),
+                        TwipsToPixels(m.topTwips + m.heightTwips / 2)};
 }
 
-}  // namespace window
+}  // namespace layout

@@ -2,7 +2,7 @@
 // The Shape property of a shape control, as a layout stores it. Plain
 // values with no toolkit types, so layout tables can name them too.
 
-namespace toolkit {
+namespace layout {
 
 enum class ShapeKind : int {
     kRectangle = 0,
@@ -11,4 +11,4 @@ enum class ShapeKind : int {
     kCircle = 3,  // diameter = the box's smaller side, centred in the box
 };
 
-}  // namespace toolkit
+}  // namespace layout

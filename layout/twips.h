@@ -3,10 +3,10 @@
 // pixel (96 dots per inch) whatever the screen, so the marker rings always
 // land on the dots of the watch-case picture.
 
-namespace toolkit {
+namespace layout {
 
 constexpr int kTwipsPerPixel = 15;
 
 constexpr float TwipsToPixels(float twips) { return twips / kTwipsPerPixel; }
 
-}  // namespace toolkit
+}  // namespace layout

@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-namespace gdi {
+namespace platform {
 namespace {
 
 // A handle packs a kind tag, a generation and a slot index, so a stale or
@@ -50,7 +50,7 @@ bool Overlap(const Surface& a, const Surface& b) {
 }
 
 struct Bitmap {
-    platform::WordBuffer pixels;
+    WordBuffer pixels;
     int width = 0;
     int height = 0;
     std::uint32_t selectedInto = 0;  // raw HDC value, 0 when free
@@ -224,7 +224,7 @@ HDC CreateCompatibleDC(HDC like) {
     std::lock_guard lock(r.mutex);
     if (like != kNullDC && !FindDc(r, like)) return kNullDC;
     Bitmap stock;
-    stock.pixels = platform::WordBuffer(1);
+    stock.pixels = WordBuffer(1);
     stock.pixels.data()[0] = 0;
     stock.width = stock.height = 1;
     stock.stock = true;
@@ -252,7 +252,7 @@ HBITMAP CreateCompatibleBitmap(HDC like, int width, int height) {
         return kNullBitmap;
     Bitmap bm;
     try {
-        bm.pixels = platform::WordBuffer(static_cast<std::size_t>(width) * height);
+        bm.pixels = WordBuffer(static_cast<std::size_t>(width) * height);
     } catch (const std::bad_alloc&) {
         return kNullBitmap;
     }
@@ -304,19 +304,19 @@ BOOL BitBlt(HDC dest, int xDest, int yDest, int width, int height, HDC src, int 
         // Two views of one memory (one surface, or two DCs on one buffer):
         // take the source rectangle aside first, so no row is overwritten
         // before it is read, whatever the offsets and strides.
-        platform::WordBuffer aside;
+        WordBuffer aside;
         try {
-            aside = platform::WordBuffer(rowWords * static_cast<std::size_t>(h));
+            aside = WordBuffer(rowWords * static_cast<std::size_t>(h));
         } catch (const std::bad_alloc&) {
             return 0;
         }
-        platform::CopyWordRows(aside.data(), w, ss.Row(static_cast<int>(sy)) + sx, ss.stride,
+        CopyWordRows(aside.data(), w, ss.Row(static_cast<int>(sy)) + sx, ss.stride,
                                rows, rowWords, ~0u, 0);
-        platform::CopyWordRows(ds.Row(static_cast<int>(dy)) + dx, ds.stride, aside.data(), w, rows,
+        CopyWordRows(ds.Row(static_cast<int>(dy)) + dx, ds.stride, aside.data(), w, rows,
                                rowWords, ds.keepBits, ds.setBits);
         return 1;
     }
-    platform::CopyWordRows(ds.Row(static_cast<int>(dy)) + dx, ds.stride,
+    CopyWordRows(ds.Row(static_cast<int>(dy)) + dx, ds.stride,
                            ss.Row(static_cast<int>(sy)) + sx, ss.stride, rows, rowWords, ds.keepBits,
                            ds.setBits);
     return 1;
@@ -338,12 +338,12 @@ int GetDIBits(HDC dcHandle, HBITMAP bitmap, UINT start, UINT lines, void* bits, 
     const auto w = static_cast<std::size_t>(bm->width);
     const auto rows = static_cast<std::size_t>(n);
     if (bottomUp) {  // the bitmap's own order: one block
-        platform::CopyWordRows(out, 0, bm->BottomRow() + start * w, 0, 1, rows * w, ~0u, 0);
+        CopyWordRows(out, 0, bm->BottomRow() + start * w, 0, 1, rows * w, ~0u, 0);
         return n;
     }
     // Scan line (start + i) counted from the top is row height - 1 - start - i from the bottom.
     const std::size_t firstFromBottom = static_cast<std::size_t>(bm->height - 1) - start;
-    platform::CopyWordRows(out, bm->width, bm->BottomRow() + firstFromBottom * w, -bm->width, rows,
+    CopyWordRows(out, bm->width, bm->BottomRow() + firstFromBottom * w, -bm->width, rows,
                            w, ~0u, 0);
     return n;
 }
@@ -370,7 +370,7 @@ int SetDIBitsToDevice(HDC dcHandle, int xDest, int yDest, DWORD width, DWORD hei
     // The DIB's row that the top row sy lands in, and which way the rows run.
     const auto* in = static_cast<const std::uint32_t*>(bits);
     const long long firstRow = bottomUp ? dibH - 1 - sy : sy;
-    platform::CopyWordRows(ds.Row(static_cast<int>(dy)) + dx, ds.stride, in + firstRow * dibW + sx,
+    CopyWordRows(ds.Row(static_cast<int>(dy)) + dx, ds.stride, in + firstRow * dibW + sx,
                            bottomUp ? -dibW : dibW, static_cast<std::size_t>(h),
                            static_cast<std::size_t>(w), 0x00FFFFFFu, ds.setBits);
     return static_cast<int>(lines);
@@ -448,4 +448,4 @@ std::uint64_t CountCreatedObjects() {
     return r.created;
 }
 
-}  // namespace gdi
+}  // namespace platform

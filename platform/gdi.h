@@ -1,8 +1,8 @@
 #pragma once
-// A small graphics-device layer in the shape of the classic device-context
-// calls: device contexts (DCs) that draw on 32-bit surfaces, bitmaps that can
-// be selected into memory DCs, bulk copies between them, and reads and writes
-// of device-independent bitmaps (DIBs) as arrays of pixel words 0x00RRGGBB.
+// A small graphics-device layer of device-context calls: device contexts
+// (DCs) that draw on 32-bit surfaces, bitmaps that can be selected into
+// memory DCs, bulk copies between them, and reads and writes of
+// device-independent bitmaps (DIBs) as arrays of pixel words 0x00RRGGBB.
 //
 // Handles are checked: a null, stale or made-up handle makes a call fail
 // (0 / false) without touching anything. Copies and writes are clipped to
@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-namespace gdi {
+namespace platform {
 
 enum class HDC : std::uint32_t {};
 enum class HBITMAP : std::uint32_t {};
@@ -96,7 +96,7 @@ BOOL DeleteObject(HGDIOBJ object);
 // it out and deletes it); a surface DC forgets its surface.
 BOOL DeleteDC(HDC dc);
 
-// --- Ours, with no classic counterpart -------------------------------------
+// --- Beyond the device-context calls: surfaces and counts ------------------
 
 // A DC that reads and draws the caller's 32-bit surface in place: `pixels`
 // points at the top row, `strideBytes` apart. The caller keeps the memory
@@ -128,4 +128,4 @@ LiveObjects CountLiveObjects();
 // included; shows that a call created nothing at all.
 std::uint64_t CountCreatedObjects();
 
-}  // namespace gdi
+}  // namespace platform

@@ -12,7 +12,7 @@
 #include "platform_sound/mci_wave_file.h"
 #include "platform_sound/wave_output.h"
 
-namespace mci {
+namespace platform_sound {
 namespace {
 
 class DeviceTable {
@@ -125,4 +125,4 @@ std::size_t OpenDeviceCount() { return Devices().Count(); }
 
 std::string LastPlayFailure() { return LastOutputFailure(); }
 
-}  // namespace mci
+}  // namespace platform_sound

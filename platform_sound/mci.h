@@ -1,8 +1,8 @@
 #pragma once
 // The entry to our multimedia command layer (its codes and records are in
-// platform_sound/mci_types.h): the command-record interface of the
-// original platform's media control, in its 8-bit-text form, implemented
-// over libsndfile (reading) and ALSA (playing, see platform_sound/wave_output.h).
+// platform_sound/mci_types.h): the command-record form of the multimedia
+// command interface, with 8-bit texts, implemented over libsndfile
+// (reading) and ALSA (playing, see platform_sound/wave_output.h).
 // Only the "waveaudio" device with a file element is known, and only the
 // open, play and close commands.
 //
@@ -15,7 +15,7 @@
 
 #include "platform_sound/mci_types.h"
 
-namespace mci {
+namespace platform_sound {
 
 // Sends `command` with `flags` and the command's record at `param`;
 // returns 0 on success or an error code. Nothing is thrown.
@@ -68,4 +68,4 @@ std::size_t OpenDeviceCount();
 // Only play commands change it.
 std::string LastPlayFailure();
 
-}  // namespace mci
+}  // namespace platform_sound

@@ -6,7 +6,7 @@
 
 #include "platform_sound/mci.h"
 
-namespace mci {
+namespace platform_sound {
 namespace {
 
 struct ErrorText {
@@ -44,4 +44,4 @@ int mciGetErrorStringA(MCIERROR code, char* buffer, UINT length) {
     return 1;
 }
 
-}  // namespace mci
+}  // namespace platform_sound

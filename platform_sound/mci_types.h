@@ -1,12 +1,12 @@
 #pragma once
 // The codes and records of our multimedia commands: the command-record
-// interface of the original platform's media control, in its 8-bit-text
-// form. The device and file code and the commands' callers share them;
-// the calls themselves are in platform_sound/mci.h.
+// form of the multimedia command interface, with 8-bit texts. The device
+// and file code and the commands' callers share them; the calls
+// themselves are in platform_sound/mci.h.
 
 #include <cstdint>
 
-namespace mci {
+namespace platform_sound {
 
 using DWORD = std::uint32_t;
 using DWORD_PTR = std::uintptr_t;
@@ -25,8 +25,8 @@ inline constexpr DWORD_PTR MCI_WAIT = 0x0002;
 inline constexpr DWORD_PTR MCI_OPEN_ELEMENT = 0x0200;
 inline constexpr DWORD_PTR MCI_OPEN_TYPE = 0x2000;
 
-// Result codes: the published numbers of the original interface, with our
-// own texts (mciGetErrorStringA).
+// Result codes: the multimedia command interface's published numbers,
+// with our own texts (mciGetErrorStringA).
 inline constexpr MCIERROR MMSYSERR_NOERROR = 0;
 inline constexpr MCIERROR MCIERR_BASE = 256;
 inline constexpr MCIERROR MCIERR_INVALID_DEVICE_ID = MCIERR_BASE + 1;      // 257
@@ -67,4 +67,4 @@ struct MCI_GENERIC_PARMS {
     DWORD_PTR dwCallback = 0;
 };
 
-}  // namespace mci
+}  // namespace platform_sound

@@ -5,7 +5,7 @@
 
 #include "platform_sound/wave_output.h"
 
-namespace mci {
+namespace platform_sound {
 namespace {
 
 constexpr std::size_t kFramesPerRead = 4096;
@@ -43,4 +43,4 @@ MCIERROR WaveDevice::Play() {
     return output->Drain() ? MMSYSERR_NOERROR : MCIERR_HARDWARE;
 }
 
-}  // namespace mci
+}  // namespace platform_sound

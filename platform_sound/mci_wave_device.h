@@ -7,7 +7,7 @@
 #include "platform_sound/mci_types.h"
 #include "platform_sound/mci_wave_file.h"
 
-namespace mci {
+namespace platform_sound {
 
 class WaveDevice {
 public:
@@ -30,4 +30,4 @@ private:
     std::unique_ptr<WaveFile> file_;
 };
 
-}  // namespace mci
+}  // namespace platform_sound

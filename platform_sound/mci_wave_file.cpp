@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace mci {
+namespace platform_sound {
 namespace {
 
 // The format that holds every sample of the encoding exactly; compressed
@@ -119,4 +119,4 @@ bool WaveFile::Failed() const {
     return ::fstat(h.opened.fd.get(), &st) != 0 || static_cast<std::uint64_t>(st.st_size) < h.dataEnd;
 }
 
-}  // namespace mci
+}  // namespace platform_sound

@@ -9,7 +9,7 @@
 #include "platform_sound/wave_inspection.h"
 #include "platform_sound/wave_output.h"
 
-namespace mci {
+namespace platform_sound {
 
 class WaveFile {
 public:
@@ -59,4 +59,4 @@ private:
     std::vector<std::int32_t> scratch_;  // for formats libsndfile does not read into directly
 };
 
-}  // namespace mci
+}  // namespace platform_sound

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace platform {
+namespace platform_sound {
 
 class UniqueFd {
 public:
@@ -30,4 +30,4 @@ private:
     int fd_;
 };
 
-}  // namespace platform
+}  // namespace platform_sound

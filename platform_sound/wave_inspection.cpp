@@ -10,7 +10,7 @@
 
 #include "platform_sound/wave_layout.h"
 
-namespace mci {
+namespace platform_sound {
 namespace {
 
 // The wave format tags libsndfile decodes: PCM, MS ADPCM, IEEE float,
@@ -68,7 +68,7 @@ WaveInspection InspectWave(const char* path, OpenedWave* opened) {
     if (!S_ISREG(st.st_mode)) return Verdict(WaveVerdict::kNotRegularFile);
     // Non-blocking, so that a FIFO put there since the look cannot hang the
     // open; a regular file ignores the flag.
-    platform::UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return Verdict(WaveVerdict::kNotFound);
         if (errno == EACCES || errno == EPERM) return Verdict(WaveVerdict::kNoReadPermission);
@@ -118,4 +118,4 @@ WaveInspection InspectWave(const char* path, OpenedWave* opened) {
     return inspection;
 }
 
-}  // namespace mci
+}  // namespace platform_sound

@@ -13,7 +13,7 @@
 
 struct sf_private_tag;  // libsndfile's handle: SNDFILE in sndfile.h
 
-namespace mci {
+namespace platform_sound {
 
 enum class WaveVerdict {
     kPlayable,
@@ -56,7 +56,7 @@ struct SndfileCloser {
     void operator()(sf_private_tag* file) const;
 };
 struct OpenedWave {
-    platform::UniqueFd fd{-1};
+    UniqueFd fd{-1};
     std::unique_ptr<sf_private_tag, SndfileCloser> sndfile;  // declared last: closed before fd
 };
 
@@ -66,4 +66,4 @@ struct OpenedWave {
 // everything is closed before the call returns.
 WaveInspection InspectWave(const char* path, OpenedWave* opened = nullptr);
 
-}  // namespace mci
+}  // namespace platform_sound

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <optional>
 
-namespace mci {
+namespace platform_sound {
 namespace {
 
 // Reads exactly n bytes at `offset`; false on a short read or an error.
@@ -89,4 +89,4 @@ WaveLayout ReadWaveLayout(int fd, std::uint64_t fileSize) {
     return layout;
 }
 
-}  // namespace mci
+}  // namespace platform_sound

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace mci {
+namespace platform_sound {
 
 struct WaveLayout {
     // A RIFF, RIFX, RF64 or BW64 header of form WAVE, or a file shorter
@@ -26,4 +26,4 @@ struct WaveLayout {
 // wave file, or not cut short), for the decoder to judge.
 WaveLayout ReadWaveLayout(int fd, std::uint64_t fileSize);
 
-}  // namespace mci
+}  // namespace platform_sound

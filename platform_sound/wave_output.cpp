@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace mci {
+namespace platform_sound {
 namespace {
 
 thread_local std::string lastFailure;
@@ -29,4 +29,4 @@ std::string LastOutputFailure() { return lastFailure; }
 
 void ForgetOutputFailure() { lastFailure.clear(); }
 
-}  // namespace mci
+}  // namespace platform_sound

@@ -12,7 +12,7 @@
 
 #include "platform_sound/wave_sample_format.h"
 
-namespace mci {
+namespace platform_sound {
 
 struct WaveFormat {
     int sampleRate = 0;  // frames per second, > 0
@@ -66,4 +66,4 @@ void ForgetOutputFailure();
 // call.
 std::unique_ptr<WaveOutput> OpenAlsaWaveOutput(const WaveFormat& format);
 
-}  // namespace mci
+}  // namespace platform_sound

@@ -8,7 +8,7 @@
 
 #include "platform_sound/wave_output.h"
 
-namespace mci {
+namespace platform_sound {
 namespace {
 
 // A generous buffer: playing is blocking, so latency does not matter and a
@@ -102,4 +102,4 @@ std::unique_ptr<WaveOutput> OpenAlsaWaveOutput(const WaveFormat& format) {
     return std::make_unique<AlsaWaveOutput>(std::move(pcm), format.BytesPerFrame());
 }
 
-}  // namespace mci
+}  // namespace platform_sound

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace mci {
+namespace platform_sound {
 namespace {
 
 using enum SampleFormat;
@@ -43,4 +43,4 @@ const char* SampleFormatName(SampleFormat format) { return RowOf(format).name; }
 
 std::span<const SampleFormat> DeviceFormatsFor(SampleFormat own) { return RowOf(own).offers; }
 
-}  // namespace mci
+}  // namespace platform_sound

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <span>
 
-namespace mci {
+namespace platform_sound {
 
 enum class SampleFormat {
     kU8,      // unsigned 8-bit, silence at 128
@@ -28,4 +28,4 @@ const char* SampleFormatName(SampleFormat format);
 // once.
 std::span<const SampleFormat> DeviceFormatsFor(SampleFormat own);
 
-}  // namespace mci
+}  // namespace platform_sound

@@ -20,7 +20,7 @@ PictureBox::PictureBox(QWidget* parent, Settings settings) : QWidget(parent), se
 }
 
 PictureBox::~PictureBox() {
-    if (dc_ != gdi::kNullDC) gdi::DeleteDC(dc_);
+    if (dc_ != platform::kNullDC) platform::DeleteDC(dc_);
 }
 
 void PictureBox::SetPicture(const Picture& picture) {
@@ -40,19 +40,19 @@ void PictureBox::Resize(int width, int height) {
     innerHeight_ = height;
     setFixedSize(width + 2 * kBorder, height + 2 * kBorder);
     if (!settings_.autoRedraw || sameSize) return;
-    if (dc_ != gdi::kNullDC) gdi::DeleteDC(dc_);
-    dc_ = gdi::kNullDC;
+    if (dc_ != platform::kNullDC) platform::DeleteDC(dc_);
+    dc_ = platform::kNullDC;
     pixels_.assign(static_cast<std::size_t>(std::max(width, 1)) * std::max(height, 1), 0xFF000000u);
     imageDirty_ = screenStale_ = QRect();
     view_ = QImage(reinterpret_cast<uchar*>(pixels_.data()), std::max(width, 1),
                    std::max(height, 1), std::max(width, 1) * 4, QImage::Format_RGB32);
-    if (width > 0 && height > 0) dc_ = gdi::CreateSurfaceDC(pixels_.data(), width, height, width * 4);
+    if (width > 0 && height > 0) dc_ = platform::CreateSurfaceDC(pixels_.data(), width, height, width * 4);
 }
 
 // Copies `area` of the picture back into the persistent image; where the
 // picture does not reach, the box's background colour.
 void PictureBox::ResetImage(const QRect& area) {
-    if (!settings_.autoRedraw || dc_ == gdi::kNullDC) return;
+    if (!settings_.autoRedraw || dc_ == platform::kNullDC) return;
     const QRect r = area & QRect(0, 0, innerWidth_, innerHeight_);
     if (r.isEmpty()) return;
     const std::uint32_t back = palette().color(QPalette::Window).rgb() | 0xFF000000u;
@@ -72,7 +72,7 @@ void PictureBox::ResetImage(const QRect& area) {
 
 void PictureBox::CollectDrawn() {
     int x, y, w, h;
-    if (dc_ == gdi::kNullDC || !gdi::TakeDrawnRect(dc_, &x, &y, &w, &h)) return;
+    if (dc_ == platform::kNullDC || !platform::TakeDrawnRect(dc_, &x, &y, &w, &h)) return;
     const QRect drawn(x, y, w, h);
     imageDirty_ |= drawn;
     screenStale_ |= drawn;

@@ -43,7 +43,7 @@ public:
 
     // A DC on the persistent image; null without AutoRedraw. It changes when
     // a picture of another size arrives, so read it afresh for each use.
-    gdi::HDC hDC() const { return dc_; }
+    platform::HDC hDC() const { return dc_; }
 
     // Resets the persistent image to the picture; repaints once the running
     // handler has returned.
@@ -82,7 +82,7 @@ private:
     int innerHeight_ = 0;
     std::vector<std::uint32_t> pixels_;  // persistent image, owned here so the DC can point at it
     QImage view_;                        // a view over pixels_, never a copy
-    gdi::HDC dc_{};
+    platform::HDC dc_{};
     // Inner-coordinate areas: where the persistent image differs from the
     // picture, and what was drawn since the screen was last asked to show
     // it. They keep clears and repaints to the parts that changed.

@@ -16,7 +16,7 @@ class PictureBox;
 
 class Shape {
 public:
-    using Kind = ShapeKind;
+    using Kind = layout::ShapeKind;
 
     struct Style {
         Kind kind = Kind::kRectangle;

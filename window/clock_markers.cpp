@@ -5,14 +5,14 @@
 namespace window {
 namespace {
 
-std::unique_ptr<toolkit::Shape> Make(toolkit::PictureBox& canvas, const MarkerSpec& m) {
+std::unique_ptr<toolkit::Shape> Make(toolkit::PictureBox& canvas, const layout::MarkerRow& m) {
     toolkit::Shape::Style style;
     style.kind = m.shape;
     style.backColor = style.borderColor = style.fillColor = m.color;
     style.backStyle = m.backStyle;
     style.borderStyle = m.borderStyle;
-    style.fillStyle = kMarkerFillStyle;
-    using toolkit::TwipsToPixels;
+    style.fillStyle = layout::kMarkerFillStyle;
+    using layout::TwipsToPixels;
     return std::make_unique<toolkit::Shape>(canvas, TwipsToPixels(m.leftTwips),
                                             TwipsToPixels(m.topTwips),
                                             TwipsToPixels(m.widthTwips),
@@ -28,7 +28,7 @@ void Advance(std::array<std::unique_ptr<toolkit::Shape>, N>& ring, int current) 
 }
 
 // The second and minute rings share their indexes.
-static_assert(kSecondMarkerCount == kMinuteMarkerCount);
+static_assert(layout::kSecondMarkerCount == layout::kMinuteMarkerCount);
 
 // S(i) then M(i) for every i, then the hours.
 template <typename Rings, typename F>
@@ -44,12 +44,12 @@ void ForEachInShiftOrder(Rings& rings, F f) {
 
 MarkerRings CreateMarkers(toolkit::PictureBox& canvas) {
     MarkerRings rings;
-    for (int i = 0; i < kSecondMarkerCount; ++i) {
-        rings.S[static_cast<std::size_t>(i)] = Make(canvas, SecondMarker(i));
-        rings.M[static_cast<std::size_t>(i)] = Make(canvas, MinuteMarker(i));
+    for (int i = 0; i < layout::kSecondMarkerCount; ++i) {
+        rings.S[static_cast<std::size_t>(i)] = Make(canvas, layout::SecondMarker(i));
+        rings.M[static_cast<std::size_t>(i)] = Make(canvas, layout::MinuteMarker(i));
     }
-    for (int i = 0; i < kHourMarkerCount; ++i)
-        rings.H[static_cast<std::size_t>(i)] = Make(canvas, HourMarker(i));
+    for (int i = 0; i < layout::kHourMarkerCount; ++i)
+        rings.H[static_cast<std::size_t>(i)] = Make(canvas, layout::HourMarker(i));
     return rings;
 }
 

@@ -19,9 +19,9 @@ class PictureBox;
 namespace window {
 
 struct MarkerRings {
-    std::array<std::unique_ptr<toolkit::Shape>, kSecondMarkerCount> S;  // inner ring
-    std::array<std::unique_ptr<toolkit::Shape>, kMinuteMarkerCount> M;  // middle ring
-    std::array<std::unique_ptr<toolkit::Shape>, kHourMarkerCount> H;    // outer ring
+    std::array<std::unique_ptr<toolkit::Shape>, layout::kSecondMarkerCount> S;  // inner ring
+    std::array<std::unique_ptr<toolkit::Shape>, layout::kMinuteMarkerCount> M;  // middle ring
+    std::array<std::unique_ptr<toolkit::Shape>, layout::kHourMarkerCount> H;    // outer ring
 };
 
 // Creates every marker, hidden, on `canvas` at its layout place.

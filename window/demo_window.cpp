@@ -84,8 +84,8 @@ void frmDemo::Start() {
     ShowMaximized();
 }
 
-std::int32_t frmDemo::KivAlphaBlend(gdi::HDC DstDC, std::int32_t DstX, std::int32_t DstY,
-                                    std::int32_t DstW, std::int32_t DstH, gdi::HDC SrcDC,
+std::int32_t frmDemo::KivAlphaBlend(platform::HDC DstDC, std::int32_t DstX, std::int32_t DstY,
+                                    std::int32_t DstW, std::int32_t DstH, platform::HDC SrcDC,
                                     std::int32_t SrcX, std::int32_t SrcY, std::uint8_t Alpha,
                                     std::int32_t TransColor, std::int32_t Flags) {
     return compositing::KivAlphaBlend(DstDC, DstX, DstY, DstW, DstH, SrcDC, SrcX, SrcY, Alpha,
@@ -116,10 +116,10 @@ void frmDemo::Form_Load() {
 void frmDemo::DrawCase() {
     picBlend.Cls();
     state_.DrawStart = services_.tickCount();
-    const gdi::HDC dst = picBlend.hDC();
+    const platform::HDC dst = picBlend.hDC();
     const float width = picSwan.ScaleWidth();
     const float height = picSwan.ScaleHeight();
-    const gdi::HDC src = picSwan.hDC();
+    const platform::HDC src = picSwan.hDC();
     const std::int16_t opacity = HScroll2.Value();
     const std::int16_t flags = Check1.Value();
 
@@ -136,10 +136,10 @@ void frmDemo::DrawCase() {
 
 void frmDemo::DrawModel() {
     state_.DrawStart = services_.tickCount();
-    const gdi::HDC dst = picBlend.hDC();
+    const platform::HDC dst = picBlend.hDC();
     const std::int32_t w = runtime::RoundToInt32(NewModel.ScaleWidth());
     const std::int32_t h = runtime::RoundToInt32(NewModel.ScaleHeight());
-    const gdi::HDC src = NewModel.hDC();
+    const platform::HDC src = NewModel.hDC();
     const auto alpha = runtime::Narrow<std::uint8_t>(HScroll2.Value());
     const std::int32_t flags = Check1.Value();
     // An odd size puts the extra column or row right of or below the centre.

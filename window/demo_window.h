@@ -36,6 +36,10 @@
 #include "window/clock_markers.h"
 #include "window/scene_state.h"
 
+namespace test_support {
+struct frmDemoControls;
+}
+
 namespace window {
 
 class frmDemo : public toolkit::Form {
@@ -51,8 +55,8 @@ public:
     // Blends (SrcX, SrcY, DstW, DstH) of SrcDC onto DstDC at (DstX, DstY);
     // see compositing::KivAlphaBlend. The second marker keeps up with the
     // clock after every row. Returns 0.
-    std::int32_t KivAlphaBlend(gdi::HDC DstDC, std::int32_t DstX, std::int32_t DstY,
-                               std::int32_t DstW, std::int32_t DstH, gdi::HDC SrcDC,
+    std::int32_t KivAlphaBlend(platform::HDC DstDC, std::int32_t DstX, std::int32_t DstY,
+                               std::int32_t DstW, std::int32_t DstH, platform::HDC SrcDC,
                                std::int32_t SrcX, std::int32_t SrcY, std::uint8_t Alpha,
                                std::int32_t TransColor, std::int32_t Flags);
 
@@ -70,7 +74,7 @@ public:
     SceneState& MutableState() { return state_; }  // for tests that set a scene up
 
 private:
-    friend struct frmDemoControls;  // the tests' one way to the controls
+    friend struct test_support::frmDemoControls;  // the tests' one way to the controls
 
     // The controls. Declaration order matters: parents before children,
     // the canvas before the markers drawn on it.

@@ -23,6 +23,7 @@ constexpr Row<ModelPicture> kModelRows[] = {
     {50, 60, ModelPicture::kModelB},
 };
 
+// clang-format off
 constexpr Row<Background> kBackgroundRows[] = {
     {kNoLowerBound, 5, Background::kBack2},
     {5, 10, Background::kBack3},
@@ -37,6 +38,7 @@ constexpr Row<Background> kBackgroundRows[] = {
     {50, 55, Background::kBack3},
     {55, 60, Background::kBack1},
 };
+// clang-format on
 
 template <typename Picture, std::size_t N>
 std::optional<Picture> Match(const Row<Picture> (&rows)[N], int minute) {

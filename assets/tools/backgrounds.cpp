@@ -6,7 +6,7 @@
 
 #include "rgb_canvas.h"
 
-namespace pictures {
+namespace assets::tools {
 
 namespace {
 
@@ -483,4 +483,4 @@ QImage PaintAuroraNight() {
     return c.Develop(grain, 3.5, 0.25);
 }
 
-}  // namespace pictures
+}  // namespace assets::tools

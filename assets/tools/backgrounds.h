@@ -3,7 +3,7 @@
 
 #include <QImage>
 
-namespace pictures {
+namespace assets::tools {
 
 constexpr int kBackWidth = 1024;
 constexpr int kBackHeight = 768;
@@ -14,4 +14,4 @@ QImage PaintCityAtDusk();       // back3: a skyline with lit windows over water
 QImage PaintSummerMeadow();     // back4: clouds, a tree line and a flowering meadow
 QImage PaintAuroraNight();      // back5: stars and an aurora over a lake
 
-}  // namespace pictures
+}  // namespace assets::tools

@@ -6,7 +6,7 @@
 #include <QRadialGradient>
 #include <cmath>
 
-namespace pictures {
+namespace assets::tools {
 
 namespace {
 
@@ -113,4 +113,4 @@ std::vector<IcoImage> PaintIcon() {
     return {Quantise(32, 4), Quantise(16, 8), Quantise(32, 8), Quantise(48, 8)};
 }
 
-}  // namespace pictures
+}  // namespace assets::tools

@@ -6,8 +6,8 @@
 
 #include "icon_file.h"
 
-namespace pictures {
+namespace assets::tools {
 
 std::vector<IcoImage> PaintIcon();
 
-}  // namespace pictures
+}  // namespace assets::tools

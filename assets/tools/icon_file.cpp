@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-namespace pictures {
+namespace assets::tools {
 
 namespace {
 
@@ -100,4 +100,4 @@ bool WriteIco(const std::vector<IcoImage>& images, const QString& path) {
     return f.write(out.data(), static_cast<qint64>(out.size())) == static_cast<qint64>(out.size());
 }
 
-}  // namespace pictures
+}  // namespace assets::tools

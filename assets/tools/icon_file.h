@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace pictures {
+namespace assets::tools {
 
 struct IcoImage {
     int size = 0;                       // width = height, 1..255 pixels
@@ -23,4 +23,4 @@ struct IcoImage {
 // rules above or when the file cannot be written.
 bool WriteIco(const std::vector<IcoImage>& images, const QString& path);
 
-}  // namespace pictures
+}  // namespace assets::tools

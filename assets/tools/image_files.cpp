@@ -8,7 +8,7 @@
 
 #include "assets/magenta_like.h"
 
-namespace pictures {
+namespace assets::tools {
 
 namespace {
 
@@ -103,4 +103,4 @@ QImage OnMagenta(const QImage& painted) {
     return out;
 }
 
-}  // namespace pictures
+}  // namespace assets::tools

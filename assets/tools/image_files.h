@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QString>
 
-namespace pictures {
+namespace assets::tools {
 
 // The mask colour of every foreground picture: red 255, green 0, blue 255.
 constexpr QRgb kMagenta = 0xFFFF00FF;
@@ -25,4 +25,4 @@ bool WriteJpeg(const QImage& image, const QString& path, int quality);
 // magenta-like, since the blit would then punch a hole in the subject.
 QImage OnMagenta(const QImage& painted);
 
-}  // namespace pictures
+}  // namespace assets::tools

@@ -36,24 +36,24 @@ int main(int argc, char** argv) {
     }
     bool ok = true;
     const std::pair<const char*, std::function<QImage()>> backs[] = {
-        {"back1.jpg", pictures::PaintSunsetSea},   {"back2.jpg", pictures::PaintMistyMountains},
-        {"back3.jpg", pictures::PaintCityAtDusk},  {"back4.jpg", pictures::PaintSummerMeadow},
-        {"back5.jpg", pictures::PaintAuroraNight},
+        {"back1.jpg", assets::tools::PaintSunsetSea},   {"back2.jpg", assets::tools::PaintMistyMountains},
+        {"back3.jpg", assets::tools::PaintCityAtDusk},  {"back4.jpg", assets::tools::PaintSummerMeadow},
+        {"back5.jpg", assets::tools::PaintAuroraNight},
     };
     for (const auto& [name, paint] : backs) {
         const QString path = out.filePath(name);
-        ok &= Report(pictures::WriteJpeg(paint(), path, kJpegQuality), path);
+        ok &= Report(assets::tools::WriteJpeg(paint(), path, kJpegQuality), path);
     }
     const std::pair<const char*, std::function<QImage()>> foregrounds[] = {
-        {"model_a.bmp", pictures::PaintModelA}, {"model_b.bmp", pictures::PaintModelB},
-        {"model_c.bmp", pictures::PaintModelC}, {"model_d.bmp", pictures::PaintModelD},
-        {"watch_case.bmp", pictures::PaintWatchCase},
+        {"model_a.bmp", assets::tools::PaintModelA}, {"model_b.bmp", assets::tools::PaintModelB},
+        {"model_c.bmp", assets::tools::PaintModelC}, {"model_d.bmp", assets::tools::PaintModelD},
+        {"watch_case.bmp", assets::tools::PaintWatchCase},
     };
     for (const auto& [name, paint] : foregrounds) {
         const QString path = out.filePath(name);
-        ok &= Report(pictures::WriteBmp24(paint(), path), path);
+        ok &= Report(assets::tools::WriteBmp24(paint(), path), path);
     }
     const QString icon = out.filePath("demo.ico");
-    ok &= Report(pictures::WriteIco(pictures::PaintIcon(), icon), icon);
+    ok &= Report(assets::tools::WriteIco(assets::tools::PaintIcon(), icon), icon);
     return ok ? 0 : 1;
 }

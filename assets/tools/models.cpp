@@ -8,7 +8,7 @@
 #include "image_files.h"
 #include "watch_parts.h"
 
-namespace pictures {
+namespace assets::tools {
 
 namespace {
 
@@ -397,4 +397,4 @@ QImage PaintModelD() {
     return OnMagenta(img);
 }
 
-}  // namespace pictures
+}  // namespace assets::tools

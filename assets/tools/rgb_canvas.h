@@ -8,7 +8,7 @@
 
 #include "rng.h"
 
-namespace pictures {
+namespace assets::tools {
 
 struct Rgb {
     double r = 0, g = 0, b = 0;
@@ -75,4 +75,4 @@ private:
     std::vector<Rgb> px_;
 };
 
-}  // namespace pictures
+}  // namespace assets::tools

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace pictures {
+namespace assets::tools {
 
 // SplitMix64: small, fast, and good enough for grain and scattering.
 class Rng {
@@ -101,4 +101,4 @@ inline double SmoothStep(double e0, double e1, double x) {
 }
 inline double Mix(double a, double b, double t) { return a + (b - a) * t; }
 
-}  // namespace pictures
+}  // namespace assets::tools

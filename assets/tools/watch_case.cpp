@@ -9,46 +9,46 @@
 #include "watch_parts.h"
 #include "layout/marker_layout.h"
 
-namespace pictures {
+namespace assets::tools {
 
 namespace {
 
-using window::MarkerSpec;
+using layout::MarkerRow;
 
 // The dial's centre: the mean of the hour markers' centres, which sit on
 // the outermost and most regular ring.
 QPointF DialCentre() {
     double sx = 0, sy = 0;
-    for (int i = 0; i < window::kHourMarkerCount; ++i) {
-        const auto c = window::CentrePixels(window::HourMarker(i));
+    for (int i = 0; i < layout::kHourMarkerCount; ++i) {
+        const auto c = layout::CentrePixels(layout::HourMarker(i));
         sx += c.x;
         sy += c.y;
     }
-    return {sx / window::kHourMarkerCount, sy / window::kHourMarkerCount};
+    return {sx / layout::kHourMarkerCount, sy / layout::kHourMarkerCount};
 }
 
 // The furthest any marker's box reaches from the dial centre, in pixels.
 double RingsReach(QPointF c) {
     double reach = 0;
-    auto grow = [&](const MarkerSpec& m) {
-        const double l = m.leftTwips / toolkit::kTwipsPerPixel, t = m.topTwips / toolkit::kTwipsPerPixel;
-        const double r = l + m.widthTwips / toolkit::kTwipsPerPixel, b = t + m.heightTwips / toolkit::kTwipsPerPixel;
+    auto grow = [&](const MarkerRow& m) {
+        const double l = m.leftTwips / layout::kTwipsPerPixel, t = m.topTwips / layout::kTwipsPerPixel;
+        const double r = l + m.widthTwips / layout::kTwipsPerPixel, b = t + m.heightTwips / layout::kTwipsPerPixel;
         for (double x : {l, r})
             for (double y : {t, b}) reach = std::max(reach, std::hypot(x - c.x(), y - c.y()));
     };
-    for (int i = 0; i < window::kSecondMarkerCount; ++i) grow(window::SecondMarker(i));
-    for (int i = 0; i < window::kMinuteMarkerCount; ++i) grow(window::MinuteMarker(i));
-    for (int i = 0; i < window::kHourMarkerCount; ++i) grow(window::HourMarker(i));
+    for (int i = 0; i < layout::kSecondMarkerCount; ++i) grow(layout::SecondMarker(i));
+    for (int i = 0; i < layout::kMinuteMarkerCount; ++i) grow(layout::MinuteMarker(i));
+    for (int i = 0; i < layout::kHourMarkerCount; ++i) grow(layout::HourMarker(i));
     return reach;
 }
 
 // An unlit marker: the marker's own shape, a little smaller than it, so a
 // lit marker covers its dot completely. Grey only, so it reads as unlit.
-void Dot(QPainter& p, const MarkerSpec& m, double shrink, int grey) {
-    const auto centre = window::CentrePixels(m);
-    double w = m.widthTwips / toolkit::kTwipsPerPixel - shrink;
-    double h = m.heightTwips / toolkit::kTwipsPerPixel - shrink;
-    if (m.shape == toolkit::ShapeKind::kCircle) w = h = std::min(w, h);
+void Dot(QPainter& p, const MarkerRow& m, double shrink, int grey) {
+    const auto centre = layout::CentrePixels(m);
+    double w = m.widthTwips / layout::kTwipsPerPixel - shrink;
+    double h = m.heightTwips / layout::kTwipsPerPixel - shrink;
+    if (m.shape == layout::ShapeKind::kCircle) w = h = std::min(w, h);
     const QPointF c(centre.x, centre.y);
     QRadialGradient g(c + QPointF(-w * 0.2, -h * 0.2), std::max(w, h) * 0.7);
     g.setColorAt(0, QColor(grey + 40, grey + 40, grey + 40));
@@ -97,9 +97,9 @@ QImage PaintWatchCase() {
     p.setBrush(dial);
     p.drawEllipse(c, dialR, dialR);
 
-    for (int i = 0; i < window::kSecondMarkerCount; ++i) Dot(p, window::SecondMarker(i), 0.5, 150);
-    for (int i = 0; i < window::kMinuteMarkerCount; ++i) Dot(p, window::MinuteMarker(i), 1.0, 140);
-    for (int i = 0; i < window::kHourMarkerCount; ++i) Dot(p, window::HourMarker(i), 2.0, 130);
+    for (int i = 0; i < layout::kSecondMarkerCount; ++i) Dot(p, layout::SecondMarker(i), 0.5, 150);
+    for (int i = 0; i < layout::kMinuteMarkerCount; ++i) Dot(p, layout::MinuteMarker(i), 1.0, 140);
+    for (int i = 0; i < layout::kHourMarkerCount; ++i) Dot(p, layout::HourMarker(i), 2.0, 130);
 
     // A soft reflection of a window in the crystal, neutral so the dial
     // stays grey.
@@ -124,4 +124,4 @@ QImage PaintWatchCase() {
     return OnMagenta(img);
 }
 
-}  // namespace pictures
+}  // namespace assets::tools

@@ -5,7 +5,7 @@
 
 #include <QImage>
 
-namespace pictures {
+namespace assets::tools {
 
 constexpr int kCaseWidth = 368;
 constexpr int kCaseHeight = 450;
@@ -13,4 +13,4 @@ constexpr int kCaseHeight = 450;
 // Opaque picture on an exact magenta surround.
 QImage PaintWatchCase();
 
-}  // namespace pictures
+}  // namespace assets::tools

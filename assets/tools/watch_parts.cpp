@@ -6,7 +6,7 @@
 #include <QRadialGradient>
 #include <cmath>
 
-namespace pictures {
+namespace assets::tools {
 
 namespace {
 
@@ -269,4 +269,4 @@ void Bracelet(QPainter& p, const QRectF& r, int rows, const Metal& m) {
     p.restore();
 }
 
-}  // namespace pictures
+}  // namespace assets::tools

@@ -9,7 +9,7 @@
 #include <QPointF>
 #include <QRectF>
 
-namespace pictures {
+namespace assets::tools {
 
 // A metal finish as three tones: highlight, body and shadow.
 struct Metal {
@@ -56,4 +56,4 @@ void LeatherStrap(QPainter& p, const QRectF& r, QColor leather, QColor thread, b
 // A bracelet of `rows` three-piece links filling `r` (vertical).
 void Bracelet(QPainter& p, const QRectF& r, int rows, const Metal& m);
 
-}  // namespace pictures
+}  // namespace assets::tools

@@ -236,12 +236,12 @@ TEST(Backgrounds, AreFiveDifferentPicturesWithRealContrast) {
 struct RingCase {
     const char* ring;
     int count;
-    window::MarkerSpec (*marker)(int);
+    layout::MarkerRow (*marker)(int);
 };
 constexpr RingCase kRings[] = {
-    {"S", window::kSecondMarkerCount, window::SecondMarker},
-    {"M", window::kMinuteMarkerCount, window::MinuteMarker},
-    {"H", window::kHourMarkerCount, window::HourMarker},
+    {"S", layout::kSecondMarkerCount, layout::SecondMarker},
+    {"M", layout::kMinuteMarkerCount, layout::MinuteMarker},
+    {"H", layout::kHourMarkerCount, layout::HourMarker},
 };
 
 bool Grey(QRgb c, int tolerance) {
@@ -253,8 +253,8 @@ TEST(WatchCase, GreyDotsLieUnderEveryMarkerCentreOnABlackDial) {
     const QImage img = Load(assets::kWatchCase);
     ASSERT_EQ(img.size(), QSize(368, 450));
     // The dial between the second and minute rings, away from every dot.
-    const auto h0 = window::CentrePixels(window::HourMarker(0));
-    const auto h6 = window::CentrePixels(window::HourMarker(6));
+    const auto h0 = layout::CentrePixels(layout::HourMarker(0));
+    const auto h6 = layout::CentrePixels(layout::HourMarker(6));
     const double cx = (h0.x + h6.x) / 2, cy = (h0.y + h6.y) / 2;
     double dialMax = 0;
     for (int a = 0; a < 360; a += 15) {
@@ -269,7 +269,7 @@ TEST(WatchCase, GreyDotsLieUnderEveryMarkerCentreOnABlackDial) {
     for (const RingCase& ring : kRings)
         for (int i = 0; i < ring.count; ++i) {
             SCOPED_TRACE(testing::Message() << ring.ring << "(" << i << ")");
-            const auto centre = window::CentrePixels(ring.marker(i));
+            const auto centre = layout::CentrePixels(ring.marker(i));
             // The centre pixel and its four neighbours: a dot at least three
             // pixels across, centred where the marker is.
             for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {

@@ -14,6 +14,7 @@
 namespace {
 
 using compositing::KivAlphaBlend;
+using compositing::basMarlo::BlendPixel;
 using test_support::Surface;
 
 constexpr std::int32_t kMagenta = 0xFF00FF;
@@ -57,13 +58,13 @@ TEST(KivAlphaBlend, BlendsExactlyTheOnSurfacePartWherePlaced) {
         Scatter(dst, 1, false);
         Scatter(src, 2, true);
         want.pixels() = dst.pixels();
-        const auto live = gdi::CountLiveObjects();
+        const auto live = platform::CountLiveObjects();
         int rows = 0;
         EXPECT_EQ(KivAlphaBlend(dst.dc(), p.dstX, p.dstY, p.w, p.h, src.dc(), p.srcX, p.srcY, 100,
                                 kMagenta, 1, [&] { ++rows; }),
                   0);
         EXPECT_EQ(rows, p.h);
-        EXPECT_EQ(gdi::CountLiveObjects(), live);
+        EXPECT_EQ(platform::CountLiveObjects(), live);
         test_support::BlitArgs args;
         args.DstX = p.dstX, args.DstY = p.dstY, args.DstW = p.w, args.DstH = p.h;
         args.SrcX = p.srcX, args.SrcY = p.srcY, args.Alpha = 100, args.TransColor = kMagenta;
@@ -96,7 +97,7 @@ TEST(KivAlphaBlend, MaskTestFollowsBitZeroOfFlagsAndTheWholeKey) {
         KivAlphaBlend(dst.dc(), 0, 0, 2, 1, src.dc(), 0, 0, c.alpha, c.transColor, c.flags);
         const auto blend = [&](std::uint32_t s) {
             return 0xFF000000u | static_cast<std::uint32_t>(
-                                     basMarlo::BlendPixel(0x204060, static_cast<std::int32_t>(s & 0xFFFFFF), c.alpha));
+                                     BlendPixel(0x204060, static_cast<std::int32_t>(s & 0xFFFFFF), c.alpha));
         };
         EXPECT_EQ(dst.at(0, 0), c.masked ? 0xFF204060u : blend(0xFF00FF));
         EXPECT_EQ(dst.at(1, 0), blend(0x10E070));
@@ -119,18 +120,18 @@ TEST(KivAlphaBlend, OnePixelBlendsOnceAndNotifiesOnce) {
 // destination is written: the rows are blended in memory first.
 TEST(KivAlphaBlend, NotifiesOncePerRowAllBeforeTheWriteBack) {
     Surface dst(7, 5, 0xFF000000u), src(7, 5, 0xFFFFFFFFu);
-    const auto idle = gdi::CountLiveObjects();
+    const auto idle = platform::CountLiveObjects();
     int rows = 0;
     KivAlphaBlend(dst.dc(), 0, 0, 7, 5, src.dc(), 0, 0, 128, kMagenta, 1, [&] {
         ++rows;
         EXPECT_EQ(dst.at(3, 2), 0xFF000000u) << "written before row " << rows;
-        const auto during = gdi::CountLiveObjects();
+        const auto during = platform::CountLiveObjects();
         EXPECT_EQ(during.memoryDCs, idle.memoryDCs + 2);
         EXPECT_EQ(during.bitmaps, idle.bitmaps + 2);
     });
     EXPECT_EQ(rows, 5);
     EXPECT_EQ(dst.at(3, 2), 0xFF808080u);
-    EXPECT_EQ(gdi::CountLiveObjects(), idle);
+    EXPECT_EQ(platform::CountLiveObjects(), idle);
 }
 
 struct NoOpCase {
@@ -147,41 +148,41 @@ TEST(KivAlphaBlend, EarlyChecksCreateReadWriteAndNotifyNothing) {
     for (const NoOpCase& c : kNoOps) {
         SCOPED_TRACE(c.name);
         Surface dst(3, 3, 0xFF112233u), src(3, 3, 0xFFFFFFFFu);
-        const auto created = gdi::CountCreatedObjects();
+        const auto created = platform::CountCreatedObjects();
         int rows = 0;
         EXPECT_EQ(KivAlphaBlend(dst.dc(), 0, 0, c.w, c.h, src.dc(), 0, 0, c.alpha, kMagenta, 1,
                                 [&] { ++rows; }),
                   0);
         EXPECT_EQ(rows, 0);
-        EXPECT_EQ(gdi::CountCreatedObjects(), created);
+        EXPECT_EQ(platform::CountCreatedObjects(), created);
         for (auto p : dst.pixels()) EXPECT_EQ(p, 0xFF112233u);
     }
 }
 
 TEST(KivAlphaBlend, PixelCountBeyond32BitsRaisesOverflowAndMakesNothing) {
     Surface dst(2, 2), src(2, 2);
-    const auto created = gdi::CountCreatedObjects();
+    const auto created = platform::CountCreatedObjects();
     try {
         KivAlphaBlend(dst.dc(), 0, 0, 65536, 65536, src.dc(), 0, 0, 128, kMagenta, 1);
         FAIL() << "no error raised";
     } catch (const runtime::RunTimeError& e) {
         EXPECT_EQ(e.number(), runtime::kOverflow);
     }
-    EXPECT_EQ(gdi::CountCreatedObjects(), created);
+    EXPECT_EQ(platform::CountCreatedObjects(), created);
 }
 
 // A dead or made-up DC must not crash, leak, or paint a black rectangle
 // into the live one.
 TEST(KivAlphaBlend, DeadOrMadeUpHandlesChangeNothing) {
     Surface dst(4, 4, 0xFF445566u), src(4, 4, 0xFFFFFFFFu);
-    gdi::HDC dead;
+    platform::HDC dead;
     {
         Surface gone(4, 4);
         dead = gone.dc();
     }
-    const gdi::HDC madeUp[] = {gdi::kNullDC, gdi::HDC{0x12345u}, gdi::HDC{0xFFFFFFFFu}, dead};
-    const auto live = gdi::CountLiveObjects();
-    for (gdi::HDC bad : madeUp) {
+    const platform::HDC madeUp[] = {platform::kNullDC, platform::HDC{0x12345u}, platform::HDC{0xFFFFFFFFu}, dead};
+    const auto live = platform::CountLiveObjects();
+    for (platform::HDC bad : madeUp) {
         SCOPED_TRACE(static_cast<unsigned>(bad));
         int rows = 0;
         EXPECT_EQ(KivAlphaBlend(dst.dc(), 0, 0, 4, 4, bad, 0, 0, 128, kMagenta, 1, [&] { ++rows; }), 0);
@@ -189,7 +190,7 @@ TEST(KivAlphaBlend, DeadOrMadeUpHandlesChangeNothing) {
         EXPECT_EQ(rows, 4);
         for (auto p : dst.pixels()) ASSERT_EQ(p, 0xFF445566u);
         for (auto p : src.pixels()) ASSERT_EQ(p, 0xFFFFFFFFu);
-        EXPECT_EQ(gdi::CountLiveObjects(), live);
+        EXPECT_EQ(platform::CountLiveObjects(), live);
     }
 }
 
@@ -197,11 +198,11 @@ TEST(KivAlphaBlend, DeadOrMadeUpHandlesChangeNothing) {
 // releases every work object.
 TEST(KivAlphaBlend, ErrorInNotificationReleasesWorkObjects) {
     Surface dst(4, 4), src(4, 4);
-    const auto live = gdi::CountLiveObjects();
+    const auto live = platform::CountLiveObjects();
     EXPECT_THROW(KivAlphaBlend(dst.dc(), 0, 0, 4, 4, src.dc(), 0, 0, 128, kMagenta, 1,
                                [] { runtime::RaiseOverflow(); }),
                  runtime::RunTimeError);
-    EXPECT_EQ(gdi::CountLiveObjects(), live);
+    EXPECT_EQ(platform::CountLiveObjects(), live);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST(BlendRow, EveryTargetEqualsLiteralDoubleArithmeticForEveryInput) {
     for (int a = 0; a <= 255; ++a) {
         const auto ua = static_cast<std::uint8_t>(a);
         for (std::uint32_t i = 0; i < 65536; ++i)
-            want[i] = static_cast<PixelWord>(reference::LiteralBlendPixel(
+            want[i] = static_cast<PixelWord>(test_support::LiteralBlendPixel(
                 static_cast<std::int32_t>((i >> 8) * 0x010101u), static_cast<std::int32_t>(src[i]), ua));
         for (const RowKernel& k : kernels) {
             for (std::uint32_t i = 0; i < 65536; ++i) dst[i] = (i >> 8) * 0x010101u;
@@ -90,7 +90,7 @@ TEST_P(BlendRowOnTarget, MatchesBlendPixelOnRandomRowsWithMask) {
         std::vector<PixelWord> want = dst;
         for (std::size_t i = 0; i < n; ++i) {
             if ((src[i] & 0xFFFFFFu) == key) continue;
-            want[i] = static_cast<PixelWord>(basMarlo::BlendPixel(
+            want[i] = static_cast<PixelWord>(compositing::basMarlo::BlendPixel(
                 static_cast<std::int32_t>(dst[i]), static_cast<std::int32_t>(src[i]), a));
         }
         GetParam().run(dst.data(), src.data(), n, a, key);

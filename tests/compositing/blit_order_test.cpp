@@ -19,16 +19,16 @@ using test_support::Surface;
 // role, new DCs dc1, dc2, bitmaps bm1, bm2 (stock ones stock1, ...).
 class CallLog {
 public:
-    void Start(gdi::HDC dst, gdi::HDC src) {
+    void Start(platform::HDC dst, platform::HDC src) {
         lines_.clear();
         names_.clear();
         counts_.clear();
         names_[Key('D', static_cast<std::uint32_t>(dst))] = "dst";
         names_[Key('D', static_cast<std::uint32_t>(src))] = "src";
     }
-    std::string Dc(gdi::HDC h) { return Name('D', static_cast<std::uint32_t>(h), "dc"); }
-    std::string Bitmap(gdi::HBITMAP h) { return Name('B', static_cast<std::uint32_t>(h), "bm"); }
-    std::string Stock(gdi::HBITMAP h) { return Name('B', static_cast<std::uint32_t>(h), "stock"); }
+    std::string Dc(platform::HDC h) { return Name('D', static_cast<std::uint32_t>(h), "dc"); }
+    std::string Bitmap(platform::HBITMAP h) { return Name('B', static_cast<std::uint32_t>(h), "bm"); }
+    std::string Stock(platform::HBITMAP h) { return Name('B', static_cast<std::uint32_t>(h), "stock"); }
     void Add(std::string line) { lines_.push_back(std::move(line)); }
     const std::vector<std::string>& lines() const { return lines_; }
 
@@ -52,53 +52,53 @@ CallLog g_log;
 
 std::string Ok(bool ok) { return ok ? "ok" : "FAILED"; }
 
-gdi::HDC LogCreateCompatibleDC(gdi::HDC like) {
-    const gdi::HDC dc = gdi::CreateCompatibleDC(like);
+platform::HDC LogCreateCompatibleDC(platform::HDC like) {
+    const platform::HDC dc = platform::CreateCompatibleDC(like);
     g_log.Add("CreateCompatibleDC(" + g_log.Dc(like) + ") = " + g_log.Dc(dc));
     return dc;
 }
-gdi::HBITMAP LogCreateCompatibleBitmap(gdi::HDC like, int w, int h) {
-    const gdi::HBITMAP bm = gdi::CreateCompatibleBitmap(like, w, h);
+platform::HBITMAP LogCreateCompatibleBitmap(platform::HDC like, int w, int h) {
+    const platform::HBITMAP bm = platform::CreateCompatibleBitmap(like, w, h);
     g_log.Add("CreateCompatibleBitmap(" + g_log.Dc(like) + ", " + std::to_string(w) + ", " +
               std::to_string(h) + ") = " + g_log.Bitmap(bm));
     return bm;
 }
-gdi::HGDIOBJ LogSelectObject(gdi::HDC dc, gdi::HGDIOBJ object) {
+platform::HGDIOBJ LogSelectObject(platform::HDC dc, platform::HGDIOBJ object) {
     const std::string in = g_log.Bitmap(object);
-    const gdi::HGDIOBJ out = gdi::SelectObject(dc, object);
+    const platform::HGDIOBJ out = platform::SelectObject(dc, object);
     g_log.Add("SelectObject(" + g_log.Dc(dc) + ", " + in + ") = " + g_log.Stock(out));
     return out;
 }
-gdi::BOOL LogBitBlt(gdi::HDC dest, int xDest, int yDest, int w, int h, gdi::HDC src, int xSrc,
-                    int ySrc, gdi::DWORD rop) {
-    const gdi::BOOL ok = gdi::BitBlt(dest, xDest, yDest, w, h, src, xSrc, ySrc, rop);
+platform::BOOL LogBitBlt(platform::HDC dest, int xDest, int yDest, int w, int h, platform::HDC src, int xSrc,
+                    int ySrc, platform::DWORD rop) {
+    const platform::BOOL ok = platform::BitBlt(dest, xDest, yDest, w, h, src, xSrc, ySrc, rop);
     g_log.Add("BitBlt(" + g_log.Dc(dest) + " <- " + g_log.Dc(src) + ") " + Ok(ok));
     return ok;
 }
-int LogGetDIBits(gdi::HDC dc, gdi::HBITMAP bitmap, gdi::UINT start, gdi::UINT lines, void* bits,
-                 gdi::BITMAPINFO* info, gdi::UINT usage) {
-    const int rows = gdi::GetDIBits(dc, bitmap, start, lines, bits, info, usage);
+int LogGetDIBits(platform::HDC dc, platform::HBITMAP bitmap, platform::UINT start, platform::UINT lines, void* bits,
+                 platform::BITMAPINFO* info, platform::UINT usage) {
+    const int rows = platform::GetDIBits(dc, bitmap, start, lines, bits, info, usage);
     g_log.Add("GetDIBits(" + g_log.Dc(dc) + ", " + g_log.Bitmap(bitmap) + ") = " +
               std::to_string(rows));
     return rows;
 }
-int LogSetDIBitsToDevice(gdi::HDC dc, int xDest, int yDest, gdi::DWORD w, gdi::DWORD h, int xSrc,
-                         int ySrc, gdi::UINT startScan, gdi::UINT lines, const void* bits,
-                         const gdi::BITMAPINFO* info, gdi::UINT usage) {
-    const int rows = gdi::SetDIBitsToDevice(dc, xDest, yDest, w, h, xSrc, ySrc, startScan, lines,
+int LogSetDIBitsToDevice(platform::HDC dc, int xDest, int yDest, platform::DWORD w, platform::DWORD h, int xSrc,
+                         int ySrc, platform::UINT startScan, platform::UINT lines, const void* bits,
+                         const platform::BITMAPINFO* info, platform::UINT usage) {
+    const int rows = platform::SetDIBitsToDevice(dc, xDest, yDest, w, h, xSrc, ySrc, startScan, lines,
                                             bits, info, usage);
     g_log.Add("SetDIBitsToDevice(" + g_log.Dc(dc) + ") = " + std::to_string(rows));
     return rows;
 }
-gdi::BOOL LogDeleteObject(gdi::HGDIOBJ object) {
+platform::BOOL LogDeleteObject(platform::HGDIOBJ object) {
     const std::string name = g_log.Bitmap(object);
-    const gdi::BOOL ok = gdi::DeleteObject(object);
+    const platform::BOOL ok = platform::DeleteObject(object);
     g_log.Add("DeleteObject(" + name + ") " + Ok(ok));
     return ok;
 }
-gdi::BOOL LogDeleteDC(gdi::HDC dc) {
+platform::BOOL LogDeleteDC(platform::HDC dc) {
     const std::string name = g_log.Dc(dc);
-    const gdi::BOOL ok = gdi::DeleteDC(dc);
+    const platform::BOOL ok = platform::DeleteDC(dc);
     g_log.Add("DeleteDC(" + name + ") " + Ok(ok));
     return ok;
 }
@@ -109,7 +109,7 @@ constexpr compositing::DeviceCalls kLogged{
 };
 
 // The calls of one blit of a w x h rectangle, with its row notifications.
-std::vector<std::string> Blit(gdi::HDC dst, gdi::HDC src, int w, int h, std::uint8_t alpha) {
+std::vector<std::string> Blit(platform::HDC dst, platform::HDC src, int w, int h, std::uint8_t alpha) {
     g_log.Start(dst, src);
     compositing::AlphaBlendThrough(kLogged, dst, 1, 1, w, h, src, 0, 0, alpha, 0xFF00FF, 1,
                                    [] { g_log.Add("row"); });
@@ -118,7 +118,7 @@ std::vector<std::string> Blit(gdi::HDC dst, gdi::HDC src, int w, int h, std::uin
 
 TEST(BlitOrder, MakesUsesAndReleasesWorkObjectsInItsFixedOrder) {
     Surface dst(8, 8), src(4, 3);
-    const auto live = gdi::CountLiveObjects();
+    const auto live = platform::CountLiveObjects();
     const std::vector<std::string> want = {
         "CreateCompatibleDC(src) = dc1",
         "CreateCompatibleDC(src) = dc2",
@@ -143,7 +143,7 @@ TEST(BlitOrder, MakesUsesAndReleasesWorkObjectsInItsFixedOrder) {
         "DeleteDC(dc2) ok",
     };
     EXPECT_EQ(Blit(dst.dc(), src.dc(), 4, 3, 128), want);
-    EXPECT_EQ(gdi::CountLiveObjects(), live);
+    EXPECT_EQ(platform::CountLiveObjects(), live);
 }
 
 // A source DC that is gone: its work DCs cannot be made, so the work
@@ -151,12 +151,12 @@ TEST(BlitOrder, MakesUsesAndReleasesWorkObjectsInItsFixedOrder) {
 // reads leave the destination unwritten.
 TEST(BlitOrder, DeadSourceDeletesEveryObjectMadeOnceAndSkipsTheWriteBack) {
     Surface dst(8, 8);
-    gdi::HDC dead;
+    platform::HDC dead;
     {
         Surface gone(4, 4);
         dead = gone.dc();
     }
-    const auto live = gdi::CountLiveObjects();
+    const auto live = platform::CountLiveObjects();
     const std::vector<std::string> want = {
         "CreateCompatibleDC(src) = null",
         "CreateCompatibleDC(src) = null",
@@ -176,7 +176,7 @@ TEST(BlitOrder, DeadSourceDeletesEveryObjectMadeOnceAndSkipsTheWriteBack) {
         "DeleteDC(null) FAILED",
     };
     EXPECT_EQ(Blit(dst.dc(), dead, 2, 2, 128), want);
-    EXPECT_EQ(gdi::CountLiveObjects(), live);
+    EXPECT_EQ(platform::CountLiveObjects(), live);
 }
 
 TEST(BlitOrder, NothingToDoMakesNoCall) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-using basMarlo::BlendPixel;
+using compositing::basMarlo::BlendPixel;
 
 struct Worked {
     std::uint32_t d, s;
@@ -18,6 +18,7 @@ struct Worked {
 };
 
 // The reference results every implementation must reproduce bit for bit.
+// clang-format off
 constexpr Worked kWorked[] = {
     {0x000000, 0xFFFFFF, 128, 0x808080},
     {0xFFFFFF, 0x000000, 128, 0x7F7F7F},
@@ -30,6 +31,7 @@ constexpr Worked kWorked[] = {
     {0x12345678, 0x00FF00FF, 0, 0x12345678},
     {0x12345678, 0xAB00FF00, 255, 0xAB00FF00},  // a = 255 copies the top byte too
 };
+// clang-format on
 
 std::string Hex(std::uint32_t v) {
     char buf[16];
@@ -42,7 +44,7 @@ TEST(BlendPixel, WorkedResults) {
         SCOPED_TRACE("d=" + Hex(w.d) + " s=" + Hex(w.s) + " a=" + std::to_string(w.a));
         const auto a = static_cast<std::uint8_t>(w.a);
         EXPECT_EQ(Hex(BlendPixel(w.d, w.s, a)), Hex(w.expected));
-        EXPECT_EQ(Hex(reference::LiteralBlendPixel(w.d, w.s, a)), Hex(w.expected));
+        EXPECT_EQ(Hex(test_support::LiteralBlendPixel(w.d, w.s, a)), Hex(w.expected));
     }
 }
 
@@ -61,7 +63,7 @@ TEST(BlendPixel, EqualsLiteralDoubleArithmeticForEveryInput) {
                 const auto d = static_cast<std::int32_t>(dv * 0x010101u);
                 const auto s = static_cast<std::int32_t>(sv * 0x010101u);
                 const auto ua = static_cast<std::uint8_t>(a);
-                const std::int32_t want = reference::LiteralBlendPixel(d, s, ua);
+                const std::int32_t want = test_support::LiteralBlendPixel(d, s, ua);
                 const std::int32_t got = BlendPixel(d, s, ua);
                 if (want != got && ++mismatches <= 5) {
                     ADD_FAILURE() << "a=" << a << " D=" << dv << " S=" << sv
@@ -81,7 +83,7 @@ TEST(BlendPixel, IgnoresTopByteOfBothWords) {
             const std::int32_t d = static_cast<std::int32_t>(0x123456u | top);
             const std::int32_t s = static_cast<std::int32_t>(0xFEDCBAu | top);
             EXPECT_EQ(BlendPixel(d, s, ua), BlendPixel(0x123456, 0xFEDCBA, ua));
-            EXPECT_EQ(BlendPixel(d, s, ua), reference::LiteralBlendPixel(d, s, ua));
+            EXPECT_EQ(BlendPixel(d, s, ua), test_support::LiteralBlendPixel(d, s, ua));
         }
     }
 }

@@ -19,33 +19,33 @@
 namespace {
 
 void LeaveSelectedBitmap() {
-    const gdi::HDC dc = gdi::CreateCompatibleDC(gdi::kNullDC);
-    const gdi::HBITMAP first = gdi::CreateCompatibleBitmap(dc, 64, 48);
-    gdi::DeleteObject(first);
-    gdi::SelectObject(dc, gdi::CreateCompatibleBitmap(dc, 64, 48));
+    const platform::HDC dc = platform::CreateCompatibleDC(platform::kNullDC);
+    const platform::HBITMAP first = platform::CreateCompatibleBitmap(dc, 64, 48);
+    platform::DeleteObject(first);
+    platform::SelectObject(dc, platform::CreateCompatibleBitmap(dc, 64, 48));
 }
 
 void BlitAndLeaveObjects() {
     std::vector<std::uint32_t> src(64 * 48, 0x00336699u), dst(64 * 48, 0xFF000000u);
-    const gdi::HDC srcDc = gdi::CreateSurfaceDC(src.data(), 64, 48, 64 * 4);
-    const gdi::HDC dstDc = gdi::CreateSurfaceDC(dst.data(), 64, 48, 64 * 4);
+    const platform::HDC srcDc = platform::CreateSurfaceDC(src.data(), 64, 48, 64 * 4);
+    const platform::HDC dstDc = platform::CreateSurfaceDC(dst.data(), 64, 48, 64 * 4);
     compositing::KivAlphaBlend(dstDc, 0, 0, 64, 48, srcDc, 0, 0, 128, 0xFF00FF, 0);
-    gdi::DeleteDC(srcDc);
-    gdi::DeleteDC(dstDc);
+    platform::DeleteDC(srcDc);
+    platform::DeleteDC(dstDc);
     LeaveSelectedBitmap();
 }
 
 // Made before any object, so destroyed after the thread's storage is gone.
 struct DeletesAtExit {
-    gdi::HDC dc = gdi::kNullDC;
-    std::vector<gdi::HBITMAP> bitmaps;
+    platform::HDC dc = platform::kNullDC;
+    std::vector<platform::HBITMAP> bitmaps;
     ~DeletesAtExit() {
-        for (gdi::HBITMAP bitmap : bitmaps) {
-            gdi::SelectObject(dc, bitmap);
-            gdi::SelectObject(dc, gdi::CreateCompatibleBitmap(dc, 8, 8));
-            gdi::DeleteObject(bitmap);
+        for (platform::HBITMAP bitmap : bitmaps) {
+            platform::SelectObject(dc, bitmap);
+            platform::SelectObject(dc, platform::CreateCompatibleBitmap(dc, 8, 8));
+            platform::DeleteObject(bitmap);
         }
-        gdi::DeleteDC(dc);
+        platform::DeleteDC(dc);
     }
 };
 
@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
     const char* how = argc == 2 ? argv[1] : "";
     if (std::strcmp(how, "static") == 0) {
         static DeletesAtExit deletes;
-        deletes.dc = gdi::CreateCompatibleDC(gdi::kNullDC);
-        for (int size : {16, 32, 48, 64}) deletes.bitmaps.push_back(gdi::CreateCompatibleBitmap(deletes.dc, size, size));
+        deletes.dc = platform::CreateCompatibleDC(platform::kNullDC);
+        for (int size : {16, 32, 48, 64}) deletes.bitmaps.push_back(platform::CreateCompatibleBitmap(deletes.dc, size, size));
     } else if (std::strcmp(how, "thread") == 0) {
         std::thread(BlitAndLeaveObjects).join();
     } else if (std::strcmp(how, "main") != 0) {

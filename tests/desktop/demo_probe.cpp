@@ -85,9 +85,9 @@ private:
 };
 
 void Dump(window::frmDemo& demo, const QString& path) {
-    window::frmDemoControls(demo).picBlend.PersistentImage().save(path, "PNG");
+    test_support::frmDemoControls(demo).picBlend.PersistentImage().save(path, "PNG");
     const QPoint origin =
-        window::frmDemoControls(demo).picBlend.mapToGlobal(QPoint(toolkit::PictureBox::kBorder, toolkit::PictureBox::kBorder));
+        test_support::frmDemoControls(demo).picBlend.mapToGlobal(QPoint(toolkit::PictureBox::kBorder, toolkit::PictureBox::kBorder));
     Say("canvas " + std::to_string(origin.x()) + " " + std::to_string(origin.y()));
     Say("case " + std::to_string(demo.State().CaseX) + " " + std::to_string(demo.State().CaseY));
     auto ring = [](const auto& shapes) {
@@ -99,9 +99,9 @@ void Dump(window::frmDemo& demo, const QString& path) {
             Say(line);
         }
     };
-    ring(window::frmDemoControls(demo).markers.S);
-    ring(window::frmDemoControls(demo).markers.M);
-    ring(window::frmDemoControls(demo).markers.H);
+    ring(test_support::frmDemoControls(demo).markers.S);
+    ring(test_support::frmDemoControls(demo).markers.M);
+    ring(test_support::frmDemoControls(demo).markers.H);
     Say("end");
 }
 
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
             if (!t->isSingleShot()) t->stop();
     LateEvents late(world);
     demo->installEventFilter(&late);
-    window::frmDemoControls(*demo).picBlend.installEventFilter(&late);
+    test_support::frmDemoControls(*demo).picBlend.installEventFilter(&late);
     demo->Start();
 
     QSocketNotifier input(0, QSocketNotifier::Read);
@@ -138,10 +138,10 @@ int main(int argc, char** argv) {
             if (command.startsWith("dump ")) {
                 Dump(*demo, command.mid(5));
             } else if (command == "tick1") {
-                window::frmDemoControls(*demo).Timer1.Fire();
+                test_support::frmDemoControls(*demo).Timer1.Fire();
                 Say("ok");
             } else if (command == "tick4") {
-                window::frmDemoControls(*demo).Timer4.Fire();
+                test_support::frmDemoControls(*demo).Timer4.Fire();
                 Say("ok");
             } else if (command == "fail") {
                 world.armed = true;

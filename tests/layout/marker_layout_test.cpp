@@ -1,4 +1,4 @@
-// The marker table against the layout it was copied from: spot rows of the
+// The marker table against the layout's own figures: spot rows of the
 // position table, and every exception to the size, shape, style and colour
 // rules, checked over all 132 markers.
 #include <gtest/gtest.h>
@@ -11,14 +11,14 @@
 
 namespace {
 
-using window::HourMarker;
-using window::MarkerSpec;
-using window::MinuteMarker;
-using window::SecondMarker;
+using layout::HourMarker;
+using layout::MarkerRow;
+using layout::MinuteMarker;
+using layout::SecondMarker;
 
 enum class Ring { S, M, H };
 
-MarkerSpec Get(Ring ring, int i) {
+MarkerRow Get(Ring ring, int i) {
     switch (ring) {
         case Ring::S: return SecondMarker(i);
         case Ring::M: return MinuteMarker(i);
@@ -46,7 +46,7 @@ constexpr Position kPositions[] = {
 TEST(MarkerLayout, PositionsMatchTheLayoutRows) {
     for (const Position& p : kPositions) {
         SCOPED_TRACE(testing::Message() << Name(p.ring) << "(" << p.i << ")");
-        const MarkerSpec m = Get(p.ring, p.i);
+        const MarkerRow m = Get(p.ring, p.i);
         EXPECT_EQ(m.leftTwips, p.left);
         EXPECT_EQ(m.topTwips, p.top);
     }
@@ -61,8 +61,8 @@ struct Expected {
 // The rules restated independently, exceptions spelt out as the layout
 // lists them.
 Expected Rule(Ring ring, int i) {
-    const std::uint32_t byFive[] = {window::kMarkerRed, window::kMarkerGreen, window::kMarkerYellow,
-                                    window::kMarkerGreen, window::kMarkerYellow};
+    const std::uint32_t byFive[] = {layout::kMarkerRed, layout::kMarkerGreen, layout::kMarkerYellow,
+                                    layout::kMarkerGreen, layout::kMarkerYellow};
     auto in = [i](std::initializer_list<int> set) { return std::find(set.begin(), set.end(), i) != set.end(); };
     switch (ring) {
         case Ring::S: {
@@ -75,16 +75,16 @@ Expected Rule(Ring ring, int i) {
             const bool large = in({0, 5, 15, 20, 25, 30, 35, 40, 45, 50, 55});
             return {large || i == 10 ? 135.0f : 120.0f, large ? 135.0f : 120.0f, 3, 1, 1, byFive[i % 5]};
         }
-        default: return {330, 330, 3, 1, 0, window::kMarkerRed};
+        default: return {330, 330, 3, 1, 0, layout::kMarkerRed};
     }
 }
 
 TEST(MarkerLayout, EveryMarkerFollowsTheRulesAndTheirExceptions) {
     for (Ring ring : {Ring::S, Ring::M, Ring::H}) {
-        const int count = ring == Ring::H ? window::kHourMarkerCount : 60;
+        const int count = ring == Ring::H ? layout::kHourMarkerCount : 60;
         for (int i = 0; i < count; ++i) {
             SCOPED_TRACE(testing::Message() << Name(ring) << "(" << i << ")");
-            const MarkerSpec m = Get(ring, i);
+            const MarkerRow m = Get(ring, i);
             const Expected e = Rule(ring, i);
             EXPECT_EQ(m.widthTwips, e.width);
             EXPECT_EQ(m.heightTwips, e.height);
@@ -98,13 +98,13 @@ TEST(MarkerLayout, EveryMarkerFollowsTheRulesAndTheirExceptions) {
 
 TEST(MarkerLayout, PixelCentresAtFifteenTwipsPerPixel) {
     // S(0) sits at (182.67, 157) and measures 5 x 9 pixels.
-    const MarkerSpec s0 = SecondMarker(0);
-    EXPECT_NEAR(s0.leftTwips / toolkit::kTwipsPerPixel, 182.67, 0.01);
-    EXPECT_EQ(s0.topTwips / toolkit::kTwipsPerPixel, 157.0f);
-    const auto c = window::CentrePixels(s0);
+    const MarkerRow s0 = SecondMarker(0);
+    EXPECT_NEAR(s0.leftTwips / layout::kTwipsPerPixel, 182.67, 0.01);
+    EXPECT_EQ(s0.topTwips / layout::kTwipsPerPixel, 157.0f);
+    const auto c = layout::CentrePixels(s0);
     EXPECT_NEAR(c.x, 182.67 + 2.5, 0.01);
     EXPECT_NEAR(c.y, 157 + 4.5, 0.01);
-    const auto h6 = window::CentrePixels(HourMarker(6));
+    const auto h6 = layout::CentrePixels(HourMarker(6));
     EXPECT_NEAR(h6.x, (2620 + 165) / 15.0, 1e-3);
     EXPECT_NEAR(h6.y, (5010 + 165) / 15.0, 1e-3);
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace gdi;
+using namespace platform;
 using test_support::Surface;
 
 BITMAPINFO Header32(int w, int h) {
@@ -25,7 +25,8 @@ BITMAPINFO Header32(int w, int h) {
     return info;
 }
 
-// A memory DC with its own w x h bitmap, released in the classic order.
+// A memory DC with its own w x h bitmap, released in the usual order:
+// the stock bitmap selected back, then the bitmap deleted, then the DC.
 struct MemoryDc {
     HDC dc;
     HBITMAP bm;

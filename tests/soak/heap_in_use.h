@@ -11,7 +11,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include <malloc.h>
 #endif
 
-namespace soak {
+namespace soak_test {
 
 inline long long HeapInUse() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -23,4 +23,4 @@ inline long long HeapInUse() {
 #endif
 }
 
-}  // namespace soak
+}  // namespace soak_test

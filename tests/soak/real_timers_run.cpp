@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;  // started before the timers start, with the window
     clock.start();
     window::frmDemo demo;
-    window::frmDemoControls controls(demo);
+    test_support::frmDemoControls controls(demo);
     Watched watched[] = {
         {"Timer1", &controls.Timer1, 1000, {}},
         {"Timer2", &controls.Timer2, 10000, {}},
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     // The heap once a second; the level after five seconds is the baseline.
     std::vector<long long> heap;
     QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&] { heap.push_back(soak::HeapInUse()); });
+    QObject::connect(&sampler, &QTimer::timeout, [&] { heap.push_back(soak_test::HeapInUse()); });
     sampler.start(1000);
     QTimer::singleShot(static_cast<int>(seconds * 1000), &app, &QCoreApplication::quit);
     demo.Start();

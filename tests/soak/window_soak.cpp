@@ -73,7 +73,7 @@ constexpr float kCaseHalfW = 184, kCaseHalfH = 225;
 std::string CheckMarkers(const window::MarkerRings& rings, const window::SceneState& s,
                          const toolkit::LocalTime& t) {
     const float caseLeft = s.CaseX - kCaseHalfW, caseTop = s.CaseY - kCaseHalfH;
-    auto ring = [&](const auto& shapes, int lit, window::MarkerSpec (*layoutOf)(int),
+    auto ring = [&](const auto& shapes, int lit, layout::MarkerRow (*layoutOf)(int),
                     const char* name) -> std::string {
         for (int i = 0; i < static_cast<int>(shapes.size()); ++i) {
             const toolkit::Shape& m = *shapes[static_cast<std::size_t>(i)];
@@ -82,7 +82,7 @@ std::string CheckMarkers(const window::MarkerRings& rings, const window::SceneSt
                        (m.Visible() ? "lit" : "dark");
         }
         const toolkit::Shape& m = *shapes[static_cast<std::size_t>(lit)];
-        const window::MarkerCentre dot = window::CentrePixels(layoutOf(lit));
+        const layout::MarkerCentre dot = layout::CentrePixels(layoutOf(lit));
         const float dx = m.Left() + m.Width() / 2 - (caseLeft + dot.x);
         const float dy = m.Top() + m.Height() / 2 - (caseTop + dot.y);
         if (std::abs(dx) > 0.5f || std::abs(dy) > 0.5f)
@@ -90,9 +90,9 @@ std::string CheckMarkers(const window::MarkerRings& rings, const window::SceneSt
                    std::to_string(dx) + "," + std::to_string(dy);
         return {};
     };
-    std::string e = ring(rings.H, t.hour % 12, window::HourMarker, "H");
-    if (e.empty()) e = ring(rings.M, t.minute, window::MinuteMarker, "M");
-    if (e.empty()) e = ring(rings.S, t.second, window::SecondMarker, "S");
+    std::string e = ring(rings.H, t.hour % 12, layout::HourMarker, "H");
+    if (e.empty()) e = ring(rings.M, t.minute, layout::MinuteMarker, "M");
+    if (e.empty()) e = ring(rings.S, t.second, layout::SecondMarker, "S");
     return e;
 }
 
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
     services.rnd = [] { return 0.37f; };
 
     window::frmDemo demo(services);
-    window::frmDemoControls controls(demo);
+    test_support::frmDemoControls controls(demo);
     demo.Form_Load();
     // The sprite's store takes the size of each photograph it is given, and
     // keeps the largest buffer. Give it every photograph once (ModelC is
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
         demo.MutableState().CurMinute = minute;
         controls.Timer2.Fire();
     }
-    const gdi::LiveObjects idle = gdi::CountLiveObjects();
+    const platform::LiveObjects idle = platform::CountLiveObjects();
     std::mt19937 rng(2026);
 
     long composites = 0;
@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     };
 
     auto checkAfterEvent = [&] {
-        if (gdi::CountLiveObjects() != idle) Fail("GDI objects left over after a composite", now);
+        if (platform::CountLiveObjects() != idle) Fail("GDI objects left over after a composite", now);
         // A composite costs one simulated millisecond per tick reading.
         const QString caption = demo.Caption();
         if (caption != QStringLiteral("1 ms")) Fail("caption \"" + caption.toStdString() + "\"", now);
@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
             // Deliver the repaints the clears asked for, but not the real
             // timers' ticks: here time is simulated.
             QCoreApplication::sendPostedEvents();
-            lastHeap = soak::HeapInUse();
+            lastHeap = soak_test::HeapInUse();
             if (now >= warmUp && baselineHeap < 0) {
                 baselineHeap = lastHeap;
                 compositesAtBaseline = composites;

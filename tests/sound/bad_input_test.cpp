@@ -34,7 +34,7 @@ using sound_test::Padded;
 using sound_test::FakeSpeaker;
 using sound_test::ScopedWaveOutput;
 using sound_test::TempDir;
-using sound_test::WaveSpec;
+using sound_test::TestWave;
 
 constexpr int kFrames = 100;
 
@@ -82,7 +82,7 @@ void WriteWave(const fs::path& path, const WaveHeader& h) {
 // for a block-coded sound the block size says where each block's header
 // lies, so a lie cannot be ignored.
 void WriteImaAdpcmWithBlockAlign(const fs::path& path, std::uint16_t blockAlign) {
-    sound_test::WriteSound(path, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 8000, 1, 1000});
+    sound_test::WriteSound(path, TestWave{SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 8000, 1, 1000});
     std::vector<unsigned char> bytes = sound_test::ReadBytes(path);
     ASSERT_GE(bytes.size(), 36u);
     ASSERT_EQ(std::memcmp(bytes.data() + 12, "fmt ", 4), 0) << "fmt chunk not where expected";
@@ -96,7 +96,7 @@ struct BadInput {
     const char* what;
     // Makes whatever the name should find inside `dir`; returns the name.
     std::string (*make)(const fs::path& dir);
-    mci::MCIERROR code;  // the code whose text PlaySound leaves
+    platform_sound::MCIERROR code;  // the code whose text PlaySound leaves
     // For names that do play: the file whose samples must reach the
     // output, as libsndfile decodes them.
     const char* samplesOf = nullptr;
@@ -120,22 +120,22 @@ std::string Lying(const fs::path& dir, void (*lie)(WaveHeader&)) {
 
 const BadInput kBadInputs[] = {
     // Names.
-    {"empty name", [](const fs::path&) { return std::string(); }, mci::MCIERR_FILE_NOT_FOUND},
+    {"empty name", [](const fs::path&) { return std::string(); }, platform_sound::MCIERR_FILE_NOT_FOUND},
     {"folder",
      [](const fs::path& dir) {
          fs::create_directory(dir / "folder.wav");
          return (dir / "folder.wav").string();
      },
-     mci::MCIERR_INVALID_FILE},
+     platform_sound::MCIERR_INVALID_FILE},
     {"FIFO with no writer",
      [](const fs::path& dir) {
          ::mkfifo((dir / "pipe.wav").c_str(), 0600);
          return (dir / "pipe.wav").string();
      },
-     mci::MCIERR_INVALID_FILE},
+     platform_sound::MCIERR_INVALID_FILE},
     {"name of 5000 characters",
      [](const fs::path& dir) { return (dir / std::string(5000, 'w')).string(); },
-     mci::MCIERR_INVALID_FILE},
+     platform_sound::MCIERR_INVALID_FILE},
     {"path of 3800 characters through real folders",
      [](const fs::path& dir) {
          fs::path deep = dir;
@@ -145,74 +145,74 @@ const BadInput kBadInputs[] = {
          HonestWave(dir);
          return (deep / "honest.wav").string();
      },
-     mci::MMSYSERR_NOERROR, "honest.wav"},
+     platform_sound::MMSYSERR_NOERROR, "honest.wav"},
     {"non-ASCII name in UTF-8",
      [](const fs::path& dir) {
          WriteWave(dir / "Uhr \xE2\x80\x93 T\xC3\xB6n \xE2\x82\xAC.wav", WaveHeader{});
          HonestWave(dir);
          return (dir / "Uhr \xE2\x80\x93 T\xC3\xB6n \xE2\x82\xAC.wav").string();
      },
-     mci::MMSYSERR_NOERROR, "honest.wav"},
+     platform_sound::MMSYSERR_NOERROR, "honest.wav"},
     {"name with bytes that are not UTF-8",
      [](const fs::path& dir) {
          WriteWave(dir / "\xFF\xFE\x80 \xC3.wav", WaveHeader{});
          HonestWave(dir);
          return (dir / "\xFF\xFE\x80 \xC3.wav").string();
      },
-     mci::MMSYSERR_NOERROR, "honest.wav"},
+     platform_sound::MMSYSERR_NOERROR, "honest.wav"},
     {"missing name with bytes that are not UTF-8",
      [](const fs::path& dir) { return (dir / "\xC0\xAF\xFF.wav").string(); },
-     mci::MCIERR_FILE_NOT_FOUND},
+     platform_sound::MCIERR_FILE_NOT_FOUND},
     {"name cut short by a NUL inside it",
      [](const fs::path& dir) {
          return HonestWave(dir) + std::string("\0.missing", 9);
      },
-     mci::MMSYSERR_NOERROR, "honest.wav"},
+     platform_sound::MMSYSERR_NOERROR, "honest.wav"},
     // Wave files whose header lies.
     {"data chunk larger than the file",
      [](const fs::path& dir) { return Lying(dir, [](WaveHeader& h) { h.dataSize = 2 * kFrames + 1; }); },
-     mci::MCIERR_INVALID_FILE},
+     platform_sound::MCIERR_INVALID_FILE},
     {"data chunk of 4 GB",
      [](const fs::path& dir) { return Lying(dir, [](WaveHeader& h) { h.dataSize = 0xFFFFFFF0u; }); },
-     mci::MCIERR_INVALID_FILE},
+     platform_sound::MCIERR_INVALID_FILE},
     {"sample rate 0",
      [](const fs::path& dir) { return Lying(dir, [](WaveHeader& h) { h.sampleRate = 0; }); },
-     mci::MCIERR_INVALID_FILE},
+     platform_sound::MCIERR_INVALID_FILE},
     {"sample rate beyond 31 bits",
      [](const fs::path& dir) { return Lying(dir, [](WaveHeader& h) { h.sampleRate = 0xFFFFFFFFu; }); },
-     mci::MCIERR_INVALID_FILE},
+     platform_sound::MCIERR_INVALID_FILE},
     {"channels 0",
      [](const fs::path& dir) { return Lying(dir, [](WaveHeader& h) { h.channels = 0; }); },
-     mci::MCIERR_INVALID_FILE},
+     platform_sound::MCIERR_INVALID_FILE},
     {"channels 60000",
      [](const fs::path& dir) { return Lying(dir, [](WaveHeader& h) { h.channels = 60000; }); },
-     mci::MCIERR_INVALID_FILE},
+     platform_sound::MCIERR_INVALID_FILE},
     {"bits per sample 0",
      [](const fs::path& dir) { return Lying(dir, [](WaveHeader& h) { h.bitsPerSample = 0; }); },
-     mci::MCIERR_INVALID_FILE},
+     platform_sound::MCIERR_INVALID_FILE},
     {"ADPCM block size 0",
      [](const fs::path& dir) {
          WriteImaAdpcmWithBlockAlign(dir / "adpcm.wav", 0);
          return (dir / "adpcm.wav").string();
      },
-     mci::MCIERR_INVALID_FILE},
+     platform_sound::MCIERR_INVALID_FILE},
     {"ADPCM block size 65535",
      [](const fs::path& dir) {
          WriteImaAdpcmWithBlockAlign(dir / "adpcm.wav", 0xFFFF);
          return (dir / "adpcm.wav").string();
      },
-     mci::MCIERR_INVALID_FILE},
+     platform_sound::MCIERR_INVALID_FILE},
     // PCM frames have the size that channels and bits give, so these lies
     // change nothing: the samples play as the honest file's do.
     {"PCM block align 65535",
      [](const fs::path& dir) { return Lying(dir, [](WaveHeader& h) { h.blockAlign = 0xFFFF; }); },
-     mci::MMSYSERR_NOERROR, "honest.wav"},
+     platform_sound::MMSYSERR_NOERROR, "honest.wav"},
     {"PCM block align 0",
      [](const fs::path& dir) { return Lying(dir, [](WaveHeader& h) { h.blockAlign = 0; }); },
-     mci::MMSYSERR_NOERROR, "honest.wav"},
+     platform_sound::MMSYSERR_NOERROR, "honest.wav"},
     {"RIFF size of 2 GB",
      [](const fs::path& dir) { return Lying(dir, [](WaveHeader& h) { h.riffSize = 0x7FFFFFF0u; }); },
-     mci::MMSYSERR_NOERROR, "honest.wav"},
+     platform_sound::MMSYSERR_NOERROR, "honest.wav"},
 };
 
 // Everything under a folder: each entry's type and, for regular files,
@@ -235,13 +235,13 @@ fs::path FolderOf(const TempDir& dir) { return (dir / "x").parent_path(); }
 class MCICmdBadInput : public testing::TestWithParam<BadInput> {
 protected:
     void SetUp() override {
-        ASSERT_EQ(mci::OpenDeviceCount(), 0u);
-        sound_test::WriteSound(good_, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 2, 300});
+        ASSERT_EQ(platform_sound::OpenDeviceCount(), 0u);
+        sound_test::WriteSound(good_, TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 2, 300});
     }
-    void TearDown() override { EXPECT_EQ(mci::OpenDeviceCount(), 0u); }
+    void TearDown() override { EXPECT_EQ(platform_sound::OpenDeviceCount(), 0u); }
 
     // A device opened before the bad input, to show it comes through.
-    mci::MCIDEVICEID OpenBystander() { return sound_test::OpenWave(good_); }
+    platform_sound::MCIDEVICEID OpenBystander() { return sound_test::OpenWave(good_); }
 
     TempDir scratch_;
     TempDir dir_;  // the bad input's folder, compared before and after
@@ -253,7 +253,7 @@ TEST_P(MCICmdBadInput, GivesItsOutcomeAndDamagesNothingElse) {
     const fs::path dir = FolderOf(dir_);
     const std::string name = input.make(dir);
     const auto before = Contents(dir);
-    const mci::MCIDEVICEID bystander = OpenBystander();
+    const platform_sound::MCIDEVICEID bystander = OpenBystander();
     ASSERT_NE(bystander, 0u);
 
     MCICmd player;
@@ -261,10 +261,10 @@ TEST_P(MCICmdBadInput, GivesItsOutcomeAndDamagesNothingElse) {
     FakeSpeaker speaker(1024);
     {
         ScopedWaveOutput output(speaker.Opener());
-        EXPECT_EQ(player.PlaySound(), input.code == mci::MMSYSERR_NOERROR ? kTrue16 : kFalse16);
+        EXPECT_EQ(player.PlaySound(), input.code == platform_sound::MMSYSERR_NOERROR ? kTrue16 : kFalse16);
     }
     EXPECT_EQ(player.MCIError(), Padded(ErrorText(input.code)));
-    EXPECT_EQ(mci::OpenDeviceCount(), 1u) << "only the bystander may be open";
+    EXPECT_EQ(platform_sound::OpenDeviceCount(), 1u) << "only the bystander may be open";
     if (input.samplesOf)
         EXPECT_EQ(speaker.Played(), sound_test::DecodeToFloat(dir / input.samplesOf));
     else
@@ -280,7 +280,7 @@ TEST_P(MCICmdBadInput, GivesItsOutcomeAndDamagesNothingElse) {
     player.FileName(good_.string());
     EXPECT_EQ(player.PlaySound(), kTrue16);
     // The success text and its NUL; the tail of a longer earlier text may follow.
-    const std::string ok = ErrorText(mci::MMSYSERR_NOERROR) + '\0';
+    const std::string ok = ErrorText(platform_sound::MMSYSERR_NOERROR) + '\0';
     EXPECT_EQ(player.MCIError().substr(0, ok.size()), ok);
     EXPECT_EQ(after.Played().size(), 2u * 2u * 300u) << "bystander and good file, 300 stereo frames each";
 }

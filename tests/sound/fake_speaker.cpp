@@ -7,7 +7,7 @@
 
 namespace sound_test {
 
-class FakeSpeaker::Output final : public mci::WaveOutput {
+class FakeSpeaker::Output final : public platform_sound::WaveOutput {
 public:
     explicit Output(FakeSpeaker& speaker) : speaker_(speaker) {}
 
@@ -40,8 +40,8 @@ private:
     FakeSpeaker& speaker_;
 };
 
-mci::WaveOutputOpener FakeSpeaker::Opener() {
-    return [this](const mci::WaveFormat& format) -> std::unique_ptr<mci::WaveOutput> {
+platform_sound::WaveOutputOpener FakeSpeaker::Opener() {
+    return [this](const platform_sound::WaveFormat& format) -> std::unique_ptr<platform_sound::WaveOutput> {
         ++opens_;
         if (fault_ == Fault::kRefuseFormat || refused_.contains(format.sample)) return nullptr;
         format_ = format;
@@ -63,39 +63,39 @@ void FakeSpeaker::Play(std::size_t frames) {
 std::vector<double> FakeSpeaker::PlayedAsDouble() const {
     std::vector<double> samples;
     if (!format_) return samples;
-    const std::size_t size = mci::BytesPerSample(format_->sample);
+    const std::size_t size = platform_sound::BytesPerSample(format_->sample);
     for (std::size_t at = 0; at + size <= played_.size(); at += size) {
         const unsigned char* p = &played_[at];
         switch (format_->sample) {
-            case mci::SampleFormat::kU8:
+            case platform_sound::SampleFormat::kU8:
                 samples.push_back((p[0] - 128) / 128.0);
                 break;
-            case mci::SampleFormat::kS16: {
+            case platform_sound::SampleFormat::kS16: {
                 std::int16_t v;
                 std::memcpy(&v, p, sizeof v);
                 samples.push_back(v / 32768.0);
                 break;
             }
-            case mci::SampleFormat::kS24: {
+            case platform_sound::SampleFormat::kS24: {
                 const auto v = static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) << 8 |
                                                          static_cast<std::uint32_t>(p[1]) << 16 |
                                                          static_cast<std::uint32_t>(p[2]) << 24);
                 samples.push_back(v / 2147483648.0);
                 break;
             }
-            case mci::SampleFormat::kS32: {
+            case platform_sound::SampleFormat::kS32: {
                 std::int32_t v;
                 std::memcpy(&v, p, sizeof v);
                 samples.push_back(v / 2147483648.0);
                 break;
             }
-            case mci::SampleFormat::kFloat: {
+            case platform_sound::SampleFormat::kFloat: {
                 float v;
                 std::memcpy(&v, p, sizeof v);
                 samples.push_back(v);
                 break;
             }
-            case mci::SampleFormat::kDouble: {
+            case platform_sound::SampleFormat::kDouble: {
                 double v;
                 std::memcpy(&v, p, sizeof v);
                 samples.push_back(v);

@@ -26,10 +26,10 @@ public:
 
     // The card refuses to open in these sample formats (kRefuseFormat
     // refuses every one).
-    void Refuse(std::set<mci::SampleFormat> formats) { refused_ = std::move(formats); }
+    void Refuse(std::set<platform_sound::SampleFormat> formats) { refused_ = std::move(formats); }
 
     // An opener whose outputs play on this speaker (which must outlive them).
-    mci::WaveOutputOpener Opener();
+    platform_sound::WaveOutputOpener Opener();
 
     // Time spent playing since the speaker was made.
     std::chrono::nanoseconds Now() const;
@@ -42,7 +42,7 @@ public:
     std::size_t QueuedFrames() const;
     // Open attempts, refused ones included.
     int Opens() const { return opens_; }
-    std::optional<mci::WaveFormat> LastFormat() const { return format_; }
+    std::optional<platform_sound::WaveFormat> LastFormat() const { return format_; }
 
 private:
     class Output;
@@ -50,9 +50,9 @@ private:
 
     std::size_t queueFrames_;
     Fault fault_;
-    std::set<mci::SampleFormat> refused_;
+    std::set<platform_sound::SampleFormat> refused_;
     int opens_ = 0;
-    std::optional<mci::WaveFormat> format_;
+    std::optional<platform_sound::WaveFormat> format_;
     std::vector<unsigned char> queued_;
     std::vector<unsigned char> played_;
 };
@@ -60,14 +60,14 @@ private:
 // Installs an opener for its lifetime, then puts the previous one back.
 class ScopedWaveOutput {
 public:
-    explicit ScopedWaveOutput(mci::WaveOutputOpener opener)
-        : previous_(mci::SetWaveOutputOpener(std::move(opener))) {}
-    ~ScopedWaveOutput() { mci::SetWaveOutputOpener(std::move(previous_)); }
+    explicit ScopedWaveOutput(platform_sound::WaveOutputOpener opener)
+        : previous_(platform_sound::SetWaveOutputOpener(std::move(opener))) {}
+    ~ScopedWaveOutput() { platform_sound::SetWaveOutputOpener(std::move(previous_)); }
     ScopedWaveOutput(const ScopedWaveOutput&) = delete;
     ScopedWaveOutput& operator=(const ScopedWaveOutput&) = delete;
 
 private:
-    mci::WaveOutputOpener previous_;
+    platform_sound::WaveOutputOpener previous_;
 };
 
 // The playing time of `frames` frames at `sampleRate`, rounded down to

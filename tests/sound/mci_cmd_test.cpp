@@ -28,7 +28,7 @@ using sound_test::Padded;
 using sound_test::FakeSpeaker;
 using sound_test::ScopedWaveOutput;
 using sound_test::TempDir;
-using sound_test::WaveSpec;
+using sound_test::TestWave;
 
 constexpr std::size_t kTextLength = MCICmd::kErrorTextLength;
 
@@ -42,7 +42,7 @@ std::string Overlaid(const std::string& before, const std::string& text) {
 
 class MCICmdTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(mci::OpenDeviceCount(), 0u); }
+    void SetUp() override { ASSERT_EQ(platform_sound::OpenDeviceCount(), 0u); }
 
     TempDir dir_;
     MCICmd player_;
@@ -55,15 +55,15 @@ TEST_F(MCICmdTest, ErrorTextIs128NulsBeforeAnyCall) {
 TEST_F(MCICmdTest, PlaysAWaveThroughAlsaAndReportsSuccess) {
     const std::filesystem::path wave = dir_ / "short tone.wav";  // a blank in the name
     const std::filesystem::path out = dir_ / "alsa-out.raw";
-    sound_test::WriteSound(wave, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 2, 2205});
+    sound_test::WriteSound(wave, TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 2, 2205});
     sound_test::RouteAlsaTo(out);
 
     player_.FileName(wave.string());
     EXPECT_EQ(player_.PlaySound(), kTrue16);
 
     EXPECT_TRUE(sound_test::ReadBytes(out) == sound_test::DataChunkOf(wave));
-    EXPECT_EQ(player_.MCIError(), Padded(ErrorText(mci::MMSYSERR_NOERROR)));
-    EXPECT_EQ(mci::OpenDeviceCount(), 0u);
+    EXPECT_EQ(player_.MCIError(), Padded(ErrorText(platform_sound::MMSYSERR_NOERROR)));
+    EXPECT_EQ(platform_sound::OpenDeviceCount(), 0u);
 }
 
 // Blocking is shown on a fake card that plays in real time on a fake
@@ -79,7 +79,7 @@ TEST_F(MCICmdTest, PlaySoundReturnsOnlyAfterTheLastFrameHasPlayed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frames << " frames, queue " << c.queueFrames);
         const std::filesystem::path wave = dir_ / "tone.wav";
-        sound_test::WriteSound(wave, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 2, c.frames});
+        sound_test::WriteSound(wave, TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 2, c.frames});
         FakeSpeaker speaker(c.queueFrames);
         ScopedWaveOutput output(speaker.Opener());
 
@@ -101,16 +101,16 @@ TEST_F(MCICmdTest, PlaySoundReturnsOnlyAfterTheLastFrameHasPlayed) {
 TEST_F(MCICmdTest, FailedOpenGivesFalseWithItsOwnText) {
     struct Case {
         const char* what;
-        mci::MCIERROR expected;
+        platform_sound::MCIERROR expected;
         void (*make)(const std::filesystem::path&);
     };
     const Case cases[] = {
-        {"missing file", mci::MCIERR_FILE_NOT_FOUND, [](const std::filesystem::path&) {}},
-        {"not a wave", mci::MCIERR_INVALID_FILE,
+        {"missing file", platform_sound::MCIERR_FILE_NOT_FOUND, [](const std::filesystem::path&) {}},
+        {"not a wave", platform_sound::MCIERR_INVALID_FILE,
          [](const std::filesystem::path& p) { sound_test::WriteText(p, "plain text, not a sound\n"); }},
-        {"truncated wave", mci::MCIERR_INVALID_FILE,
+        {"truncated wave", platform_sound::MCIERR_INVALID_FILE,
          [](const std::filesystem::path& p) {
-             sound_test::WriteSound(p, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 4000});
+             sound_test::WriteSound(p, TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 4000});
              std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2);
          }},
     };
@@ -123,7 +123,7 @@ TEST_F(MCICmdTest, FailedOpenGivesFalseWithItsOwnText) {
         EXPECT_EQ(player.PlaySound(), kFalse16);
         EXPECT_EQ(player.MCIError(), Padded(ErrorText(c.expected)));
         EXPECT_EQ(player.MCIErrorCode(), static_cast<std::int32_t>(c.expected));
-        EXPECT_EQ(mci::OpenDeviceCount(), 0u);
+        EXPECT_EQ(platform_sound::OpenDeviceCount(), 0u);
     }
 }
 
@@ -131,18 +131,18 @@ TEST_F(MCICmdTest, FailedOpenGivesFalseWithItsOwnText) {
 // all the same.
 TEST_F(MCICmdTest, FailedPlayGivesTheHardwareTextAndClosesTheDevice) {
     const std::filesystem::path wave = dir_ / "tone.wav";
-    sound_test::WriteSound(wave, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 2000});
+    sound_test::WriteSound(wave, TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 2000});
     player_.FileName(wave.string());
-    const std::string hardware = Padded(ErrorText(mci::MCIERR_HARDWARE));
+    const std::string hardware = Padded(ErrorText(platform_sound::MCIERR_HARDWARE));
 
     {
         SCOPED_TRACE("no output device");
         sound_test::RouteAlsaToNoDevice();
         EXPECT_EQ(player_.PlaySound(), kFalse16);
         EXPECT_EQ(player_.MCIError(), hardware);
-        EXPECT_EQ(player_.MCIErrorCode(), static_cast<std::int32_t>(mci::MCIERR_HARDWARE));
-        EXPECT_EQ(mci::LastPlayFailure(), "No such file or directory");  // ALSA's words
-        EXPECT_EQ(mci::OpenDeviceCount(), 0u);
+        EXPECT_EQ(player_.MCIErrorCode(), static_cast<std::int32_t>(platform_sound::MCIERR_HARDWARE));
+        EXPECT_EQ(platform_sound::LastPlayFailure(), "No such file or directory");  // ALSA's words
+        EXPECT_EQ(platform_sound::OpenDeviceCount(), 0u);
     }
     for (const FakeSpeaker::Fault fault : {FakeSpeaker::Fault::kRefuseFormat, FakeSpeaker::Fault::kFailWrite,
                                            FakeSpeaker::Fault::kFailDrain}) {
@@ -151,9 +151,9 @@ TEST_F(MCICmdTest, FailedPlayGivesTheHardwareTextAndClosesTheDevice) {
         ScopedWaveOutput output(speaker.Opener());
         EXPECT_EQ(player_.PlaySound(), kFalse16);
         EXPECT_EQ(player_.MCIError(), hardware);
-        EXPECT_EQ(player_.MCIErrorCode(), static_cast<std::int32_t>(mci::MCIERR_HARDWARE));
-        EXPECT_EQ(mci::LastPlayFailure(), "");  // the fake gives no reason
-        EXPECT_EQ(mci::OpenDeviceCount(), 0u);
+        EXPECT_EQ(player_.MCIErrorCode(), static_cast<std::int32_t>(platform_sound::MCIERR_HARDWARE));
+        EXPECT_EQ(platform_sound::LastPlayFailure(), "");  // the fake gives no reason
+        EXPECT_EQ(platform_sound::OpenDeviceCount(), 0u);
     }
 }
 
@@ -161,27 +161,29 @@ TEST_F(MCICmdTest, FailedPlayGivesTheHardwareTextAndClosesTheDevice) {
 // and the next play that does not fail on the output clears it.
 TEST_F(MCICmdTest, DeviceReasonFollowsTheLastPlay) {
     const std::filesystem::path wave = dir_ / "tone.wav";
-    sound_test::WriteSound(wave, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 200});
+    sound_test::WriteSound(wave, TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 200});
     player_.FileName(wave.string());
     {
-        ScopedWaveOutput refusing([](const mci::WaveFormat&) -> std::unique_ptr<mci::WaveOutput> {
-            mci::NoteOutputFailure("Device or resource busy");
-            return nullptr;
-        });
+        ScopedWaveOutput refusing(
+            [](const platform_sound::WaveFormat&) -> std::unique_ptr<platform_sound::WaveOutput> {
+                platform_sound::NoteOutputFailure("Device or resource busy");
+                return nullptr;
+            });
         EXPECT_EQ(player_.PlaySound(), kFalse16);
-        EXPECT_EQ(mci::LastPlayFailure(), "Device or resource busy");
+        EXPECT_EQ(platform_sound::LastPlayFailure(), "Device or resource busy");
     }
     FakeSpeaker speaker(1024);
     ScopedWaveOutput output(speaker.Opener());
     EXPECT_EQ(player_.PlaySound(), kTrue16);
     EXPECT_EQ(player_.MCIErrorCode(), 0);
-    EXPECT_EQ(mci::LastPlayFailure(), "");
+    EXPECT_EQ(platform_sound::LastPlayFailure(), "");
 }
 
 // Of all our texts, the longest and the shortest.
-std::pair<mci::MCIERROR, mci::MCIERROR> LongestAndShortestCodes() {
-    std::pair<mci::MCIERROR, mci::MCIERROR> codes{mci::MMSYSERR_NOERROR, mci::MMSYSERR_NOERROR};
-    for (mci::MCIERROR code = 0; code < 1024; ++code) {
+std::pair<platform_sound::MCIERROR, platform_sound::MCIERROR> LongestAndShortestCodes() {
+    std::pair<platform_sound::MCIERROR, platform_sound::MCIERROR> codes{
+        platform_sound::MMSYSERR_NOERROR, platform_sound::MMSYSERR_NOERROR};
+    for (platform_sound::MCIERROR code = 0; code < 1024; ++code) {
         const std::string text = ErrorText(code);
         if (text.empty()) continue;
         if (text.size() > ErrorText(codes.first).size()) codes.first = code;
@@ -205,10 +207,10 @@ TEST_F(MCICmdTest, ShorterTextKeepsTheTailOfTheLongerOne) {
 }
 
 TEST_F(MCICmdTest, PlaySoundKeepsTheTailOfAnEarlierLongerText) {
-    const std::string hardware = ErrorText(mci::MCIERR_HARDWARE);
-    const std::string notFound = ErrorText(mci::MCIERR_FILE_NOT_FOUND);
+    const std::string hardware = ErrorText(platform_sound::MCIERR_HARDWARE);
+    const std::string notFound = ErrorText(platform_sound::MCIERR_FILE_NOT_FOUND);
     ASSERT_LT(notFound.size() + 1, hardware.size());
-    player_.CheckError(mci::MCIERR_HARDWARE);
+    player_.CheckError(platform_sound::MCIERR_HARDWARE);
 
     player_.FileName((dir_ / "nothing here.wav").string());
     EXPECT_EQ(player_.PlaySound(), kFalse16);
@@ -222,31 +224,31 @@ TEST_F(MCICmdTest, CheckErrorRoundsTiesToEvenAndReportsWhetherATextExists) {
     struct Case {
         double value;
         bool known;
-        mci::MCIERROR code;  // the text expected when known
+        platform_sound::MCIERROR code;  // the text expected when known
     };
     constexpr Case cases[] = {
-        {0.0, true, mci::MMSYSERR_NOERROR},
-        {0.5, true, mci::MMSYSERR_NOERROR},    // not 1
-        {-0.5, true, mci::MMSYSERR_NOERROR},   // not -1
-        {0.4999, true, mci::MMSYSERR_NOERROR},
+        {0.0, true, platform_sound::MMSYSERR_NOERROR},
+        {0.5, true, platform_sound::MMSYSERR_NOERROR},    // not 1
+        {-0.5, true, platform_sound::MMSYSERR_NOERROR},   // not -1
+        {0.4999, true, platform_sound::MMSYSERR_NOERROR},
         {1.5, false, 0},                       // 2
         {2.5, false, 0},                       // 2
         {3.5, false, 0},                       // 4
         {-2.5, false, 0},                      // -2
-        {261.5, true, mci::MCIERR_HARDWARE},   // 262, not 261
-        {262.5, true, mci::MCIERR_HARDWARE},   // 262, not 263
-        {263.5, true, mci::MCIERR_OUT_OF_MEMORY},
-        {274.5, true, mci::MCIERR_UNSUPPORTED_FUNCTION},
+        {261.5, true, platform_sound::MCIERR_HARDWARE},   // 262, not 261
+        {262.5, true, platform_sound::MCIERR_HARDWARE},   // 262, not 263
+        {263.5, true, platform_sound::MCIERR_OUT_OF_MEMORY},
+        {274.5, true, platform_sound::MCIERR_UNSUPPORTED_FUNCTION},
         {275.5, false, 0},                     // 276
-        {296.4, true, mci::MCIERR_INVALID_FILE},
-        {296.6, true, mci::MCIERR_NULL_PARAMETER_BLOCK},
+        {296.4, true, platform_sound::MCIERR_INVALID_FILE},
+        {296.6, true, platform_sound::MCIERR_NULL_PARAMETER_BLOCK},
         {2147483647.0, false, 0},
         {-2147483648.0, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "value " << c.value);
         MCICmd player;
-        player.CheckError(mci::MCIERR_FILE_READ);
+        player.CheckError(platform_sound::MCIERR_FILE_READ);
         const std::string earlier = player.MCIError();
         const double value = c.value;
         EXPECT_EQ(player.CheckError(value), c.known ? kTrue16 : kFalse16);
@@ -262,11 +264,11 @@ TEST_F(MCICmdTest, CheckErrorRoundsOnceInTheValuesOwnType) {
     struct Case {
         const char* what;
         long double value;   // exact in the type under test
-        mci::MCIERROR code;  // the result of rounding once
+        platform_sound::MCIERROR code;  // the result of rounding once
     };
-    const auto check = [](auto value, mci::MCIERROR code) {
+    const auto check = [](auto value, platform_sound::MCIERROR code) {
         MCICmd player;
-        player.CheckError(mci::MCIERR_FILE_READ);
+        player.CheckError(platform_sound::MCIERR_FILE_READ);
         const std::string earlier = player.MCIError();
         const std::string text = ErrorText(code);
         EXPECT_EQ(player.CheckError(value), text.empty() ? kFalse16 : kTrue16);
@@ -284,7 +286,7 @@ TEST_F(MCICmdTest, CheckErrorRoundsOnceInTheValuesOwnType) {
         {"0.5 + 2^-64", 0.5L + l64, 1},
         {"0.5", 0.5L, 0},
         {"0.5 - 2^-65", 0.5L - l65, 0},
-        {"-0.5 - 2^-64", -0.5L - l64, static_cast<mci::MCIERROR>(-1)},
+        {"-0.5 - 2^-64", -0.5L - l64, static_cast<platform_sound::MCIERROR>(-1)},
     };
     for (const Case& c : longDoubles) {
         SCOPED_TRACE(testing::Message() << "long double " << c.what);
@@ -311,7 +313,7 @@ TEST_F(MCICmdTest, CheckErrorRoundsOnceInTheValuesOwnType) {
 }
 
 TEST_F(MCICmdTest, CheckErrorTakesAnyNumberType) {
-    const std::string hardware = Padded(ErrorText(mci::MCIERR_HARDWARE));
+    const std::string hardware = Padded(ErrorText(platform_sound::MCIERR_HARDWARE));
     const auto expectHardware = [&](const auto& value) {
         SCOPED_TRACE(testing::Message() << "value " << +value);
         MCICmd player;
@@ -323,7 +325,7 @@ TEST_F(MCICmdTest, CheckErrorTakesAnyNumberType) {
     expectHardware(262);
     expectHardware(262u);
     expectHardware(262LL);
-    expectHardware(mci::MCIERROR{262});
+    expectHardware(platform_sound::MCIERROR{262});
     expectHardware(262.5f);
     expectHardware(261.5L);
 }
@@ -334,14 +336,14 @@ TEST_F(MCICmdTest, CheckErrorRaisesOverflowForNanAndOutOfRange) {
     const auto expectOverflow = [&](const auto& value) {
         SCOPED_TRACE(testing::Message() << "value " << +value);
         MCICmd player;
-        player.CheckError(mci::MCIERR_HARDWARE);
+        player.CheckError(platform_sound::MCIERR_HARDWARE);
         try {
             player.CheckError(value);
             ADD_FAILURE() << "no error raised";
         } catch (const runtime::RunTimeError& e) {
             EXPECT_EQ(e.number(), runtime::kOverflow);
         }
-        EXPECT_EQ(player.MCIError(), Padded(ErrorText(mci::MCIERR_HARDWARE)));
+        EXPECT_EQ(player.MCIError(), Padded(ErrorText(platform_sound::MCIERR_HARDWARE)));
     };
     expectOverflow(kNan);
     expectOverflow(std::numeric_limits<float>::quiet_NaN());

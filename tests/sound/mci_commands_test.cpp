@@ -17,10 +17,10 @@
 
 namespace {
 
-using namespace mci;
+using namespace platform_sound;
 using sound_test::ErrorText;
 using sound_test::TempDir;
-using sound_test::WaveSpec;
+using sound_test::TestWave;
 
 constexpr MCIERROR kCodesWithText[] = {
     MMSYSERR_NOERROR,          MCIERR_INVALID_DEVICE_ID,    MCIERR_UNRECOGNIZED_COMMAND,
@@ -93,7 +93,7 @@ class MciCommands : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(OpenDeviceCount(), 0u) << "an earlier test left a device open";
-        sound_test::WriteSound(wave_, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 100});
+        sound_test::WriteSound(wave_, TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 100});
     }
 
     // Opens the test wave; 0 when the open failed.
@@ -199,7 +199,7 @@ struct BadFile {
 void PrintTo(const BadFile& file, std::ostream* os) { *os << file.what; }
 
 void WriteTone(const std::filesystem::path& path, int format) {
-    sound_test::WriteSound(path, WaveSpec{format, 8000, 2, 2000});
+    sound_test::WriteSound(path, TestWave{format, 8000, 2, 2000});
 }
 
 void CutTo(const std::filesystem::path& path, std::uintmax_t size) {

@@ -19,14 +19,14 @@
 
 namespace {
 
-using namespace mci;
+using namespace platform_sound;
 using sound_test::CloseWave;
 using sound_test::FakeSpeaker;
 using sound_test::OpenWave;
 using sound_test::PlayWave;
 using sound_test::ScopedWaveOutput;
 using sound_test::TempDir;
-using sound_test::WaveSpec;
+using sound_test::TestWave;
 
 class MciPlayback : public testing::Test {
 protected:
@@ -111,7 +111,7 @@ class MciPlaybackEncoding : public MciPlayback, public testing::WithParamInterfa
 TEST_P(MciPlaybackEncoding, PlaysInFullTwiceWithItsOwnSamples) {
     const std::filesystem::path wave = dir_ / "sound.wav";
     // Above one read of the device and not a multiple of it.
-    sound_test::WriteSound(wave, WaveSpec{GetParam().format, 22050, GetParam().channels, 5000});
+    sound_test::WriteSound(wave, TestWave{GetParam().format, 22050, GetParam().channels, 5000});
     const std::vector<unsigned char> expected = IsPcmOrFloat(GetParam().format)
                                                     ? sound_test::DataChunkOf(wave)
                                                     : sound_test::BytesOf(sound_test::DecodeToShort(wave));
@@ -139,7 +139,7 @@ TEST_F(MciPlayback, EveryLengthPlaysInFull) {
         SCOPED_TRACE(testing::Message() << frames << " frames");
         const std::filesystem::path wave = dir_ / "sound.wav";
         const std::filesystem::path out = dir_ / "alsa-out.raw";
-        sound_test::WriteSound(wave, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 2, frames});
+        sound_test::WriteSound(wave, TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 2, frames});
         sound_test::RouteAlsaTo(out);
         const MCIDEVICEID id = OpenWave(wave);
         EXPECT_EQ(PlayWave(id), 0u);
@@ -150,7 +150,7 @@ TEST_F(MciPlayback, EveryLengthPlaysInFull) {
 
 TEST_F(MciPlayback, EachPlayPlaysTheWholeFileAgain) {
     const std::filesystem::path wave = dir_ / "sound.wav";
-    sound_test::WriteSound(wave, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 2, 5000});
+    sound_test::WriteSound(wave, TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 2, 5000});
     FakeSpeaker speaker(1024);
     ScopedWaveOutput output(speaker.Opener());
 
@@ -191,7 +191,7 @@ TEST_F(MciPlayback, RefusedFormatFallsBackToOneThatLosesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "encoding 0x" << std::hex << c.encoding);
         const std::filesystem::path wave = dir_ / "sound.wav";
-        sound_test::WriteSound(wave, WaveSpec{SF_FORMAT_WAV | c.encoding, 8000, 1, 3000});
+        sound_test::WriteSound(wave, TestWave{SF_FORMAT_WAV | c.encoding, 8000, 1, 3000});
         FakeSpeaker speaker(1024);
         speaker.Refuse(c.refused);
         ScopedWaveOutput output(speaker.Opener());
@@ -214,7 +214,7 @@ TEST_F(MciPlayback, RefusedFormatFallsBackToOneThatLosesNothing) {
 
 TEST_F(MciPlayback, NoFormatTakenGivesTheHardwareCodeAfterTryingEach) {
     const std::filesystem::path wave = dir_ / "sound.wav";
-    sound_test::WriteSound(wave, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_24, 8000, 1, 100});
+    sound_test::WriteSound(wave, TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_24, 8000, 1, 100});
     FakeSpeaker speaker(1024, FakeSpeaker::Fault::kRefuseFormat);
     ScopedWaveOutput output(speaker.Opener());
     const MCIDEVICEID id = OpenWave(wave);
@@ -240,7 +240,7 @@ TEST_F(MciPlayback, DataEndingBeforeItsAnnouncedLengthGivesTheReadCode) {
         SCOPED_TRACE(testing::Message() << "encoding 0x" << std::hex << c.encoding << " played first "
                                         << c.playFirst);
         const std::filesystem::path wave = dir_ / "sound.wav";
-        sound_test::WriteSound(wave, WaveSpec{SF_FORMAT_WAV | c.encoding, 8000, 1, 9000});
+        sound_test::WriteSound(wave, TestWave{SF_FORMAT_WAV | c.encoding, 8000, 1, 9000});
         FakeSpeaker speaker(1024);
         ScopedWaveOutput output(speaker.Opener());
 
@@ -256,7 +256,7 @@ TEST_F(MciPlayback, DataEndingBeforeItsAnnouncedLengthGivesTheReadCode) {
 
 TEST_F(MciPlayback, NoOutputDeviceGivesTheHardwareCode) {
     const std::filesystem::path wave = dir_ / "sound.wav";
-    sound_test::WriteSound(wave, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 100});
+    sound_test::WriteSound(wave, TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 100});
     sound_test::RouteAlsaToNoDevice();
 
     const MCIDEVICEID id = OpenWave(wave);  // the output is needed only to play
@@ -266,7 +266,7 @@ TEST_F(MciPlayback, NoOutputDeviceGivesTheHardwareCode) {
 
 TEST_F(MciPlayback, OutputFailuresGiveTheHardwareCode) {
     const std::filesystem::path wave = dir_ / "sound.wav";
-    sound_test::WriteSound(wave, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 5000});
+    sound_test::WriteSound(wave, TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 5000});
     for (const FakeSpeaker::Fault fault : {FakeSpeaker::Fault::kRefuseFormat, FakeSpeaker::Fault::kFailWrite,
                                            FakeSpeaker::Fault::kFailDrain}) {
         SCOPED_TRACE(static_cast<int>(fault));

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using sound_test::TempDir;
-using sound_test::WaveSpec;
+using sound_test::TestWave;
 
 struct Outcome {
     int status = -1;
@@ -51,8 +51,8 @@ class Playwave : public testing::Test {
 protected:
     void SetUp() override {
         sound_test::RouteAlsaTo(dir_ / "alsa-out.raw");
-        sound_test::WriteSound(dir_ / "tone.wav", WaveSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 2, 11025});
-        sound_test::WriteSound(dir_ / "gsm.wav", WaveSpec{SF_FORMAT_WAV | SF_FORMAT_GSM610, 8000, 1, 8000});
+        sound_test::WriteSound(dir_ / "tone.wav", TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 2, 11025});
+        sound_test::WriteSound(dir_ / "gsm.wav", TestWave{SF_FORMAT_WAV | SF_FORMAT_GSM610, 8000, 1, 8000});
     }
 
     TempDir dir_;

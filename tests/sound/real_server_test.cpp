@@ -22,7 +22,7 @@ using sound::kTrue16;
 using sound::MCICmd;
 using sound_test::kSinkChannels;
 using sound_test::kSinkRate;
-using sound_test::WaveSpec;
+using sound_test::TestWave;
 using Clock = std::chrono::steady_clock;
 
 // The null sink renders up to a block ahead of its clock, so a drain may end
@@ -38,7 +38,7 @@ protected:
     std::filesystem::path MakeSound(double seconds) {
         const std::filesystem::path wave = server_.Folder() / "sound.wav";
         const int frames = static_cast<int>(seconds * kSinkRate);
-        sound_test::WriteSound(wave, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_PCM_16, kSinkRate, kSinkChannels, frames},
+        sound_test::WriteSound(wave, TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, kSinkRate, kSinkChannels, frames},
                                0.5);
         return wave;
     }
@@ -119,7 +119,7 @@ TEST_F(RealSoundServer, SameObjectPlaysTheSoundAgain) {
 // which it takes, and the sound plays for its whole length.
 TEST_F(RealSoundServer, FormatTheServerRefusesPlaysConverted) {
     const std::filesystem::path wave = server_.Folder() / "double.wav";
-    sound_test::WriteSound(wave, WaveSpec{SF_FORMAT_WAV | SF_FORMAT_DOUBLE, kSinkRate, kSinkChannels, kSinkRate / 2},
+    sound_test::WriteSound(wave, TestWave{SF_FORMAT_WAV | SF_FORMAT_DOUBLE, kSinkRate, kSinkChannels, kSinkRate / 2},
                            0.5);
     sound_test::MonitorRecording recording(server_);
     MCICmd player;

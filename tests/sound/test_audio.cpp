@@ -16,7 +16,7 @@
 
 namespace sound_test {
 
-void WriteSound(const std::filesystem::path& path, const WaveSpec& desc, double amplitude) {
+void WriteSound(const std::filesystem::path& path, const TestWave& desc, double amplitude) {
     SF_INFO info{};
     info.samplerate = desc.sampleRate;
     info.channels = desc.channels;
@@ -118,28 +118,32 @@ void RouteAlsaToNoDevice() {
     ::setenv("TEST_ALSA_SLAVE", "no_such_device", 1);
 }
 
-mci::MCIDEVICEID OpenWave(const std::filesystem::path& path) {
-    mci::MCI_WAVE_OPEN_PARMSA open{};
+platform_sound::MCIDEVICEID OpenWave(const std::filesystem::path& path) {
+    platform_sound::MCI_WAVE_OPEN_PARMSA open{};
     open.lpstrDeviceType = "waveaudio";
     open.lpstrElementName = path.c_str();
-    EXPECT_EQ(mci::mciSendCommandA(0, mci::MCI_OPEN, mci::MCI_OPEN_TYPE | mci::MCI_OPEN_ELEMENT, &open), 0u)
+    EXPECT_EQ(platform_sound::mciSendCommandA(
+                  0, platform_sound::MCI_OPEN,
+                  platform_sound::MCI_OPEN_TYPE | platform_sound::MCI_OPEN_ELEMENT, &open),
+              0u)
         << path;
     return open.wDeviceID;
 }
 
-mci::MCIERROR PlayWave(mci::MCIDEVICEID id) {
-    mci::MCI_PLAY_PARMS play{};
-    return mci::mciSendCommandA(id, mci::MCI_PLAY, mci::MCI_WAIT, &play);
+platform_sound::MCIERROR PlayWave(platform_sound::MCIDEVICEID id) {
+    platform_sound::MCI_PLAY_PARMS play{};
+    return platform_sound::mciSendCommandA(id, platform_sound::MCI_PLAY, platform_sound::MCI_WAIT,
+                                           &play);
 }
 
-mci::MCIERROR CloseWave(mci::MCIDEVICEID id) {
-    mci::MCI_GENERIC_PARMS close{};
-    return mci::mciSendCommandA(id, mci::MCI_CLOSE, 0, &close);
+platform_sound::MCIERROR CloseWave(platform_sound::MCIDEVICEID id) {
+    platform_sound::MCI_GENERIC_PARMS close{};
+    return platform_sound::mciSendCommandA(id, platform_sound::MCI_CLOSE, 0, &close);
 }
 
-std::string ErrorText(mci::MCIERROR code) {
+std::string ErrorText(platform_sound::MCIERROR code) {
     std::array<char, 256> buffer{};
-    if (mci::mciGetErrorStringA(code, buffer.data(), buffer.size()) != 1) return {};
+    if (platform_sound::mciGetErrorStringA(code, buffer.data(), buffer.size()) != 1) return {};
     return buffer.data();
 }
 

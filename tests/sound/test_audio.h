@@ -14,7 +14,8 @@ namespace sound_test {
 
 using test_support::TempDir;
 
-struct WaveSpec {
+// A wave file a test writes: its encoding, rate, channels and length.
+struct TestWave {
     int format;  // libsndfile container | encoding, e.g. SF_FORMAT_WAV | SF_FORMAT_PCM_16
     int sampleRate;
     int channels;
@@ -24,7 +25,7 @@ struct WaveSpec {
 // Writes a sound of desc.frames frames whose samples all differ (so a
 // repeated or dropped stretch shows), encoded as desc.format. `amplitude`
 // is the peak, as a fraction of full scale.
-void WriteSound(const std::filesystem::path& path, const WaveSpec& desc, double amplitude = 0.9);
+void WriteSound(const std::filesystem::path& path, const TestWave& desc, double amplitude = 0.9);
 
 // The file's samples as libsndfile decodes them, interleaved.
 std::vector<float> DecodeToFloat(const std::filesystem::path& path);
@@ -55,12 +56,12 @@ void RouteAlsaTo(const std::filesystem::path& rawFile);
 void RouteAlsaToNoDevice();
 
 // The multimedia commands on one file, expecting the open to succeed.
-mci::MCIDEVICEID OpenWave(const std::filesystem::path& path);
-mci::MCIERROR PlayWave(mci::MCIDEVICEID id);
-mci::MCIERROR CloseWave(mci::MCIDEVICEID id);
+platform_sound::MCIDEVICEID OpenWave(const std::filesystem::path& path);
+platform_sound::MCIERROR PlayWave(platform_sound::MCIDEVICEID id);
+platform_sound::MCIERROR CloseWave(platform_sound::MCIDEVICEID id);
 
 // The text mciGetErrorStringA gives for `code` (empty when it has none).
-std::string ErrorText(mci::MCIERROR code);
+std::string ErrorText(platform_sound::MCIERROR code);
 
 // `text`, then NULs up to the 128 characters of MCICmd's error text.
 std::string Padded(const std::string& text);

@@ -71,7 +71,7 @@ constexpr std::uint32_t ModelPixel(std::uint32_t d, std::uint32_t s, const BlitA
     const bool leftOut = (a.Flags & 1) && colourS == static_cast<std::uint32_t>(a.TransColor);
     const std::uint32_t colour =
         leftOut ? colourD
-                : static_cast<std::uint32_t>(basMarlo::BlendPixel(
+                : static_cast<std::uint32_t>(compositing::basMarlo::BlendPixel(
                       static_cast<std::int32_t>(colourD), static_cast<std::int32_t>(colourS),
                       a.Alpha)) & 0xFFFFFFu;
     return colour | written;

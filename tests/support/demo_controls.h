@@ -4,10 +4,10 @@
 
 #include "window/demo_window.h"
 
-namespace window {
+namespace test_support {
 
 struct frmDemoControls {
-    explicit frmDemoControls(frmDemo& f)
+    explicit frmDemoControls(window::frmDemo& f)
         : picBlend(f.picBlend), picSwan(f.picSwan), NewModel(f.NewModel), WatchCase(f.WatchCase),
           Back1(f.Back1), Back2(f.Back2), Back3(f.Back3), back4(f.back4), Back5(f.Back5),
           ModelA(f.ModelA), ModelB(f.ModelB), ModelC(f.ModelC), ModelD(f.ModelD),
@@ -24,7 +24,7 @@ struct frmDemoControls {
     toolkit::HScrollBar& HScroll2;
     toolkit::CheckBox& Check1;
     toolkit::Timer &Timer1, &Timer2, &Timer3, &Timer4;
-    MarkerRings& markers;
+    window::MarkerRings& markers;
 };
 
-}  // namespace window
+}  // namespace test_support

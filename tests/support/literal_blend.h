@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace reference {
+namespace test_support {
 
 // Conversion to a 32-bit integer: round to nearest, ties to even.
 inline std::int32_t ToLong(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
@@ -27,4 +27,4 @@ inline std::int32_t ToLong(double v) { return static_cast<std::int32_t>(std::nea
     return (ToLong(red) & 0xFF0000) | (ToLong(green) & 0xFF00) | ToLong(blue);
 }
 
-}  // namespace reference
+}  // namespace test_support

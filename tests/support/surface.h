@@ -14,12 +14,12 @@ public:
     Surface(int width, int height, std::uint32_t fill = 0xFF000000u)
         : width_(width), height_(height),
           pixels_(static_cast<std::size_t>(width) * height, fill),
-          dc_(gdi::CreateSurfaceDC(pixels_.data(), width, height, width * 4)) {}
-    ~Surface() { gdi::DeleteDC(dc_); }
+          dc_(platform::CreateSurfaceDC(pixels_.data(), width, height, width * 4)) {}
+    ~Surface() { platform::DeleteDC(dc_); }
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
-    gdi::HDC dc() const { return dc_; }
+    platform::HDC dc() const { return dc_; }
     int width() const { return width_; }
     int height() const { return height_; }
     std::uint32_t& at(int x, int y) { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
@@ -29,7 +29,7 @@ public:
 private:
     int width_, height_;
     std::vector<std::uint32_t> pixels_;
-    gdi::HDC dc_;
+    platform::HDC dc_;
 };
 
 }  // namespace test_support

@@ -11,9 +11,9 @@
 
 namespace {
 
-using test_support::WindowTest;
+using window_test::WindowTest;
 using toolkit::Shape;
-using Kind = toolkit::ShapeKind;
+using Kind = layout::ShapeKind;
 
 struct LayoutCase {
     char ring;
@@ -59,7 +59,7 @@ TEST_F(WindowTest, MarkersStartHiddenAtTheirLayoutPlaces) {
 }
 
 // The names of the markers lit now, e.g. {"H0", "M0", "S0"}.
-std::set<std::string> Lit(window::frmDemoControls& w) {
+std::set<std::string> Lit(test_support::frmDemoControls& w) {
     std::set<std::string> lit;
     for (int i = 0; i < 60; ++i) {
         if (w.markers.S[i]->Visible()) lit.insert("S" + std::to_string(i));

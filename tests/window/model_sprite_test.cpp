@@ -13,7 +13,7 @@
 
 namespace {
 
-using test_support::WindowTest;
+using window_test::WindowTest;
 using window::SceneState;
 using window::SpriteLimits;
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using test_support::WindowTest;
+using window_test::WindowTest;
 
 struct Expected {
     int value;    // HScroll2.Value at the end of the tick

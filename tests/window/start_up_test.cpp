@@ -13,7 +13,7 @@
 
 namespace {
 
-using test_support::WindowTest;
+using window_test::WindowTest;
 
 TEST_F(WindowTest, LoadSetsTheStartState) {
     w().Form_Load();

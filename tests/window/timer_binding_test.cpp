@@ -9,7 +9,7 @@
 
 namespace {
 
-using test_support::WindowTest;
+using window_test::WindowTest;
 
 // What one tick changed, told apart so that a handler bound to the wrong
 // timer shows.
@@ -28,7 +28,7 @@ void PrintTo(const Effects& e, std::ostream* os) {
 
 struct TimerCase {
     const char* name;
-    toolkit::Timer& (*timer)(window::frmDemoControls&);
+    toolkit::Timer& (*timer)(test_support::frmDemoControls&);
     int intervalMs;
     Effects effects;
 };
@@ -36,12 +36,12 @@ struct TimerCase {
 void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.name; }
 
 const TimerCase kTimers[] = {
-    {"Timer1", [](window::frmDemoControls& c) -> toolkit::Timer& { return c.Timer1; }, 1000, {.pulsed = true}},
-    {"Timer2", [](window::frmDemoControls& c) -> toolkit::Timer& { return c.Timer2; }, 10000,
+    {"Timer1", [](test_support::frmDemoControls& c) -> toolkit::Timer& { return c.Timer1; }, 1000, {.pulsed = true}},
+    {"Timer2", [](test_support::frmDemoControls& c) -> toolkit::Timer& { return c.Timer2; }, 10000,
      {.photograph = true}},
-    {"Timer3", [](window::frmDemoControls& c) -> toolkit::Timer& { return c.Timer3; }, 20000,
+    {"Timer3", [](test_support::frmDemoControls& c) -> toolkit::Timer& { return c.Timer3; }, 20000,
      {.background = true}},
-    {"Timer4", [](window::frmDemoControls& c) -> toolkit::Timer& { return c.Timer4; }, 200,
+    {"Timer4", [](test_support::frmDemoControls& c) -> toolkit::Timer& { return c.Timer4; }, 200,
      {.spriteMoved = true}},
 };
 

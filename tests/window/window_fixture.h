@@ -17,7 +17,13 @@
 #include "toolkit/services.h"
 #include "window/demo_window.h"
 
-namespace test_support {
+namespace window_test {
+
+using test_support::BlitArgs;
+using test_support::ConstPixelView;
+using test_support::frmDemoControls;
+using test_support::ModelBlit;
+using test_support::PixelView;
 
 struct FakeWorld {
     toolkit::LocalTime time{10, 20, 30};
@@ -51,11 +57,11 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         demo = std::make_unique<window::frmDemo>(world.Services());
-        controlView = std::make_unique<window::frmDemoControls>(*demo);
+        controlView = std::make_unique<frmDemoControls>(*demo);
     }
 
     window::frmDemo& w() { return *demo; }
-    window::frmDemoControls& controls() { return *controlView; }
+    frmDemoControls& controls() { return *controlView; }
     const window::SceneState& state() { return demo->State(); }
     QImage Canvas() { return controls().picBlend.PersistentImage().copy(); }
 
@@ -81,7 +87,7 @@ protected:
 
     FakeWorld world;
     std::unique_ptr<window::frmDemo> demo;
-    std::unique_ptr<window::frmDemoControls> controlView;
+    std::unique_ptr<frmDemoControls> controlView;
 };
 
-}  // namespace test_support
+}  // namespace window_test

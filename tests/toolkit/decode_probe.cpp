@@ -15,7 +15,7 @@
 #include <QImage>
 
 #include "runtime/run_time_error.h"
-#include "tests/window/decode_outcome.h"
+#include "tests/toolkit/decode_outcome.h"
 #include "toolkit/picture.h"
 
 namespace {
@@ -48,7 +48,7 @@ void LoadDecoders() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    using decode_test::Outcome;
+    using toolkit_test::Outcome;
     if (argc < 2) return Outcome::kOtherError;
     LoadDecoders();
     if (argc > 2) {

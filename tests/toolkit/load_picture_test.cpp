@@ -13,11 +13,11 @@
 
 #include "assets/pictures.h"
 #include "tests/support/child_process.h"
-#include "tests/window/decode_outcome.h"
+#include "tests/toolkit/decode_outcome.h"
 
 namespace {
 
-using namespace decode_test;
+using namespace toolkit_test;
 
 // Decodes `path` in a fresh process whose address space may grow by
 // `headroom` bytes at most (none: no limit).
