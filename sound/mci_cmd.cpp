@@ -19,6 +19,7 @@ void MCICmd::FileName(std::string name) { fileName_ = std::move(name); }
 std::string MCICmd::MCIError() const { return std::string(errorText_.data(), errorText_.size()); }
 
 Truth16 MCICmd::PlaySound() {
+    deviceReason_.clear();
     mci::MCI_WAVE_OPEN_PARMSA open{};
     open.dwCallback = 0;
     open.wDeviceID = 0;
@@ -35,6 +36,7 @@ Truth16 MCICmd::PlaySound() {
     mci::MCI_PLAY_PARMS play{};
     result = mci::mciSendCommandA(device, mci::MCI_PLAY, mci::MCI_WAIT, &play);
     CheckError(result);
+    deviceReason_ = mci::LastPlayFailure();
 
     mci::MCI_GENERIC_PARMS close{};
     if (result != mci::MMSYSERR_NOERROR) {
