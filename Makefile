@@ -124,7 +124,7 @@ package:
 # The package's contents, fields, manual pages and programs, checked with
 # lintian, hardening-check and the AppStream and desktop-entry validators.
 package-check: package
-	tests/package/check_package.sh $(PACKAGE_DIR)
+	python3 tests/package/check_package.py $(PACKAGE_DIR)
 
 # Medians of five repetitions, then the table with ratios and speed goals;
 # fails when a goal is missed.
