@@ -27,7 +27,8 @@ DEBS_TEST = $(DEBS_RUN) $(DEBS_TESTS) $(DEBS_DESKTOP_TESTS) $(DEBS_SOUND_TESTS)
 # (lintian, hardening-check from devscripts, the AppStream and desktop-entry
 # validators, man to render the manual pages).
 DEBS_PACKAGE = dpkg-dev debhelper devscripts lintian appstream desktop-file-utils man-db
-# make bench: Google Benchmark and the peers the blend is measured against.
+# make bench, besides the build's and GoogleTest: Google Benchmark and the
+# peers the blend is measured against.
 DEBS_BENCH = libbenchmark-dev libsdl2-dev libpixman-1-dev
 
 .PHONY: all deps deps-run test-deps build build-run test test-asan test-arm64 run install package package-check bench soak fuzz pictures clean
@@ -128,9 +129,11 @@ package-check: package
 
 # Medians of five repetitions, then the table with ratios and speed goals;
 # fails when a goal is missed.
-bench: build-run
-	@$(MAKE) --no-print-directory deps DEBS="$(DEBS_BENCH)" DEPS_SOUND_SERVER=
-	cmake -S . -B $(BUILD) -DBLEND_BENCH=ON
+# The benchmarks share the tests' support code (the scene, the blit model),
+# so they build with the tests' packages too, but run none of the tests.
+bench:
+	@$(MAKE) --no-print-directory deps DEBS="$(DEBS_RUN) $(DEBS_TESTS) $(DEBS_BENCH)" DEPS_SOUND_SERVER=
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLEND_TESTS=ON -DBLEND_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS) --target compositing_bench
 	@mkdir -p $(BUILD)/bench
 	$(BUILD)/bin/compositing_bench --benchmark_out=$(BUILD)/bench/compositing.json \
@@ -138,7 +141,7 @@ bench: build-run
 	  --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true
 	python3 bench/report_table.py $(BUILD)/bench/compositing.json
 
-pictures: deps $(BUILD)/CMakeCache.txt
+pictures: deps-run $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target pictures
 
 clean:
