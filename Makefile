@@ -23,10 +23,11 @@ DEBS_DESKTOP_TESTS = xvfb openbox metacity mutter kwin-x11 kwin-style-breeze xfw
 # protocol and the server itself (PulseAudio or PipeWire, chosen by deps).
 DEBS_SOUND_TESTS = pulseaudio-utils libasound2-plugins
 DEBS_TEST = $(DEBS_RUN) $(DEBS_TESTS) $(DEBS_DESKTOP_TESTS) $(DEBS_SOUND_TESTS)
-# make package: Debian's package tools and the checks the package passes
+# make package: Debian's package tools (build-essential, which every
+# package build assumes, included) and the checks the package passes
 # (lintian, hardening-check from devscripts, the AppStream and desktop-entry
 # validators, man to render the manual pages).
-DEBS_PACKAGE = dpkg-dev debhelper devscripts lintian appstream desktop-file-utils man-db
+DEBS_PACKAGE = build-essential dpkg-dev debhelper devscripts lintian appstream desktop-file-utils man-db
 # make bench, besides the build's and GoogleTest: Google Benchmark and the
 # peers the blend is measured against.
 DEBS_BENCH = libbenchmark-dev libsdl2-dev libpixman-1-dev
