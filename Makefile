@@ -3,11 +3,14 @@ BUILD     ?= build
 BUILD_ASAN ?= build-asan
 JOBS      ?= $(shell nproc)
 
-# Debian 12 packages the build, the tests and the benchmarks need, grouped
-# by what needs them.
-DEBS_BUILD = cmake g++ make pkg-config git python3 qt6-base-dev libhwy-dev libxcb1-dev
+# Debian 12 packages, grouped by the command that needs them: each command
+# installs its own group and those of the commands it stands on.
+# make run: building and running the programs.
+DEBS_BUILD = cmake g++ make pkgconf git python3 qt6-base-dev libhwy-dev libx11-dev libxcb1-dev
 DEBS_SOUND = libsndfile1-dev libasound2-dev
-DEBS_TESTS = libgtest-dev libgmock-dev
+DEBS_RUN = $(DEBS_BUILD) $(DEBS_SOUND)
+# make test, besides those: GoogleTest and the validators the install test runs.
+DEBS_TESTS = libgtest-dev libgmock-dev appstream
 # The tests that run the programs on real displays: an X server, the window
 # managers of the common desktops (openbox, metacity, GNOME's mutter, KDE's
 # kwin with its decoration style, Xfce's xfwm4) and the session bus the
@@ -19,14 +22,17 @@ DEBS_DESKTOP_TESTS = xvfb openbox metacity mutter kwin-x11 kwin-style-breeze xfw
 # The sound-server tests: a PulseAudio client, ALSA's plugin for its
 # protocol and the server itself (PulseAudio or PipeWire, chosen by deps).
 DEBS_SOUND_TESTS = pulseaudio-utils libasound2-plugins
-# The Debian package and its checks: shared-library dependencies, lintian,
-# the AppStream validator and man to render the manual pages.
-DEBS_PACKAGE = dpkg-dev lintian appstream man-db
+DEBS_TEST = $(DEBS_RUN) $(DEBS_TESTS) $(DEBS_DESKTOP_TESTS) $(DEBS_SOUND_TESTS)
+# make package: Debian's package tools (build-essential, which every
+# package build assumes, included) and the checks the package passes
+# (lintian, hardening-check from devscripts, the AppStream and desktop-entry
+# validators, man to render the manual pages).
+DEBS_PACKAGE = build-essential dpkg-dev debhelper devscripts lintian appstream desktop-file-utils man-db
+# make bench, besides the build's and GoogleTest: Google Benchmark and the
+# peers the blend is measured against.
 DEBS_BENCH = libbenchmark-dev libsdl2-dev libpixman-1-dev
-DEBS = $(DEBS_BUILD) $(DEBS_SOUND) $(DEBS_TESTS) $(DEBS_DESKTOP_TESTS) \
-       $(DEBS_SOUND_TESTS) $(DEBS_PACKAGE) $(DEBS_BENCH)
 
-.PHONY: all deps test-deps build test test-asan test-arm64 run install package bench soak fuzz pictures format clean
+.PHONY: all deps deps-run test-deps build build-run test test-asan test-arm64 run install package package-check bench soak fuzz pictures format clean
 
 all: build
 
@@ -34,8 +40,11 @@ all: build
 # package; with DEPS_SOUND_SERVER set, also a sound server for the tests
 # unless the machine has one (setup/install_debs.sh says which and why).
 DEPS_SOUND_SERVER ?= yes
+DEBS ?= $(DEBS_TEST)
 deps:
 	@setup/install_debs.sh $(if $(DEPS_SOUND_SERVER),--sound-server) $(DEBS)
+deps-run:
+	@$(MAKE) --no-print-directory deps DEBS="$(DEBS_RUN)" DEPS_SOUND_SERVER=
 
 # deps on three other machines (a PipeWire desktop, a PulseAudio one, one
 # with neither), simulated against copies of this one's package database:
@@ -43,10 +52,18 @@ deps:
 test-deps: deps
 	python3 tests/setup/install_debs_test.py setup/install_debs.sh $(DEBS_SOUND_TESTS)
 
+# The first configure builds the programs alone; the tests and the
+# benchmarks are switched on by the commands that need them, and stay on.
 $(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLEND_TESTS=OFF -DBLEND_BENCH=OFF
 
+# The programs (and whatever an earlier command switched on).
+build-run: deps-run $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The programs and their tests.
 build: deps $(BUILD)/CMakeCache.txt
+	cmake -S . -B $(BUILD) -DBLEND_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -54,7 +71,7 @@ test: build
 
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
-	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLEND_SANITIZE=ON -DBLEND_BENCH=OFF
+	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLEND_SANITIZE=ON -DBLEND_TESTS=ON -DBLEND_BENCH=OFF
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(BUILD_ASAN) --output-on-failure -j $(JOBS)
@@ -85,28 +102,47 @@ fuzz: deps
 	@$(MAKE) --no-print-directory deps DEBS="clang libclang-rt-14-dev" DEPS_SOUND_SERVER=
 	BUILD_FUZZ=$(BUILD_FUZZ) JOBS=$(JOBS) fuzz/run.sh $(FUZZ_SECONDS)
 
-run: build
+run: build-run
 	$(BUILD)/bin/blenddemo
 
 # The programs, the desktop entry and the icons under PREFIX.
 PREFIX ?= /usr/local
-install: build
+install: build-run
 	cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# A Debian package of the programs: $(BUILD)/blenddemo_<version>_<arch>.deb.
-package: build
-	cd $(BUILD) && cpack -G DEB
+# The Debian source package and its binary package, built by Debian's own
+# tools (dpkg-buildpackage, debhelper) from a copy of the tracked files, so
+# the work tree gains no build litter: $(PACKAGE_DIR)/blenddemo_<version>.dsc,
+# .tar.xz and blenddemo_<version>_<arch>.deb. The tests are make test's job,
+# not the package build's (nocheck).
+PACKAGE_DIR ?= $(BUILD)/package
+package:
+	@$(MAKE) --no-print-directory deps DEBS="$(DEBS_RUN) $(DEBS_PACKAGE)" DEPS_SOUND_SERVER=
+	rm -rf $(PACKAGE_DIR) && mkdir -p $(PACKAGE_DIR)/blenddemo
+	git ls-files -z | xargs -0 tar -cf - | tar -xf - -C $(PACKAGE_DIR)/blenddemo
+	cd $(PACKAGE_DIR)/blenddemo && DEB_BUILD_OPTIONS="nocheck parallel=$(JOBS)" dpkg-buildpackage -us -uc
+	ls $(PACKAGE_DIR)/*.deb
+
+# The package's contents, fields, manual pages and programs, checked with
+# lintian, hardening-check and the AppStream and desktop-entry validators.
+package-check: package
+	python3 tests/package/check_package.py $(PACKAGE_DIR)
 
 # Medians of five repetitions, then the table with ratios and speed goals;
 # fails when a goal is missed.
-bench: build
+# The benchmarks share the tests' support code (the scene, the blit model),
+# so they build with the tests' packages too, but run none of the tests.
+bench:
+	@$(MAKE) --no-print-directory deps DEBS="$(DEBS_RUN) $(DEBS_TESTS) $(DEBS_BENCH)" DEPS_SOUND_SERVER=
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLEND_TESTS=ON -DBLEND_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS) --target compositing_bench
 	@mkdir -p $(BUILD)/bench
 	$(BUILD)/bin/compositing_bench --benchmark_out=$(BUILD)/bench/compositing.json \
 	  --benchmark_out_format=json --benchmark_repetitions=5 \
 	  --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true
 	python3 bench/report_table.py $(BUILD)/bench/compositing.json
 
-pictures: deps $(BUILD)/CMakeCache.txt
+pictures: deps-run $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target pictures
 
 # The project's C++ files in the house style (.clang-format), in place.

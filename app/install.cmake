@@ -1,25 +1,24 @@
 # What `cmake --install` puts where: the programs, a desktop entry that
 # lists the demo in the application menu, and its icon at every size of
-# the icon file, in the icon theme's layout.
+# the icon theme. The entry and the icons are named by the application id,
+# as the AppStream description and the Wayland application id are.
 include(GNUInstallDirs)
 set(programs blenddemo)
 if(BLEND_SOUND)
   list(APPEND programs playwave)
 endif()
 install(TARGETS ${programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/desktop/blenddemo.desktop
+configure_file(${CMAKE_CURRENT_LIST_DIR}/desktop/app.desktop.in
+               ${CMAKE_CURRENT_BINARY_DIR}/${BLEND_APP_ID}.desktop @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${BLEND_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
-add_executable(icon_sizes ${CMAKE_CURRENT_LIST_DIR}/desktop/icon_sizes.cpp)
-target_link_libraries(icon_sizes PRIVATE Qt6::Gui)
-set(icon_file ${PROJECT_SOURCE_DIR}/assets/pictures/demo.ico)
-set(icon_theme ${CMAKE_CURRENT_BINARY_DIR}/hicolor)
-add_custom_command(
-  OUTPUT ${icon_theme}/16x16/apps/blenddemo.png ${icon_theme}/32x32/apps/blenddemo.png
-         ${icon_theme}/48x48/apps/blenddemo.png
-  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-          $<TARGET_FILE:icon_sizes> ${icon_file} ${icon_theme} blenddemo
-  DEPENDS icon_sizes ${icon_file}
-  COMMENT "Icon theme sizes from demo.ico")
-add_custom_target(desktop_icons ALL DEPENDS ${icon_theme}/48x48/apps/blenddemo.png)
-install(DIRECTORY ${icon_theme} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+# Drawn by assets/tools (make pictures) and committed with the other pictures.
+set(icon_dir ${PROJECT_SOURCE_DIR}/assets/pictures/icons)
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES ${icon_dir}/icon-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME ${BLEND_APP_ID}.png)
+endforeach()
+install(FILES ${icon_dir}/icon.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME ${BLEND_APP_ID}.svg)

@@ -7,4 +7,5 @@ if(BLEND_SOUND)
   # The sound library alone: the inspection of a file and the multimedia
   # commands come with it; the program reads no file itself.
   target_link_libraries(playwave PRIVATE sound)
+  target_compile_definitions(playwave PRIVATE BLEND_VERSION="${PROJECT_VERSION}")
 endif()

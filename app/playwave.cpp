@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform_sound/mci.h"
 #include "platform_sound/wave_inspection.h"
 #include "playwave_messages.h"
 #include "sound/mci_cmd.h"
@@ -23,6 +22,7 @@ constexpr const char* kUsage =
     "Plays each wave file in turn on the default audio output, to its end.\n"
     "  -q          print nothing but errors\n"
     "  -h, --help  show this help\n"
+    "  --version   show the version\n"
     "Exit status: 0 all played, 1 one or more failed, 2 wrong usage.\n";
 
 int UsageError(const std::string& what) {
@@ -44,11 +44,10 @@ bool PlayOne(const std::string& path, bool quiet) {
     sound::MCICmd player;
     player.FileName(path);  // a path, never interpreted further
     if (player.PlaySound() == sound::kTrue16) return true;
-    const std::string deviceReason = platform_sound::LastPlayFailure();
     const std::string text = player.MCIError();
     std::fprintf(stderr, "playwave: %s: %s\n", path.c_str(),
                  app::PlayFailureCause(player.MCIErrorCode(), text.substr(0, text.find('\0')),
-                                            deviceReason)
+                                            player.DeviceReason())
                      .c_str());
     return false;
 }
@@ -65,6 +64,9 @@ int main(int argc, char** argv) {
             options = false;
         } else if (options && (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0)) {
             std::fputs(kUsage, stdout);
+            return 0;
+        } else if (options && std::strcmp(arg, "--version") == 0) {
+            std::printf("playwave %s\n", BLEND_VERSION);
             return 0;
         } else if (options && std::strcmp(arg, "-q") == 0) {
             quiet = true;

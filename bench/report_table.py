@@ -26,21 +26,23 @@ ORDER = [
     "BM_Anchor_Memcpy1", "BM_Anchor_BlitTransfers",
 ]
 
-# The least the whole blit can cost: its five bulk transfers (two copies
-# out, two reads, one write-back), each one scene's copy, plus one pass.
-FLOOR = ("5 x BM_Anchor_Memcpy1 + BM_BlendPass",
-         lambda t: 5 * t["BM_Anchor_Memcpy1"] + t["BM_BlendPass"],
-         ("BM_Anchor_Memcpy1", "BM_BlendPass"))
+# The least the whole blit can cost: its own five bulk transfers (two
+# copies out, two reads, one write-back) as plain copies over its own six
+# buffers, plus one pass.
+BLIT_FLOOR = ("BM_Anchor_BlitTransfers + BM_BlendPass",
+              lambda t: t["BM_Anchor_BlitTransfers"] + t["BM_BlendPass"],
+              ("BM_Anchor_BlitTransfers", "BM_BlendPass"))
 
-# Not goals: where the blit's time goes. The same five transfers as plain
-# copies over the blit's six live buffers cost more than five copies of
-# one buffer that stays in cache; the rest is the blit's own.
+# Five copies of one scene plus a pass: out of the blit's reach, since one
+# buffer copied again and again stays in the level-2 cache and the blit's
+# six do not. Shown as ratios, not goals: where the blit's time goes.
+FIVE_COPIES = ("5 x BM_Anchor_Memcpy1 + BM_BlendPass",
+               lambda t: 5 * t["BM_Anchor_Memcpy1"] + t["BM_BlendPass"],
+               ("BM_Anchor_Memcpy1", "BM_BlendPass"))
 INFO = [
+    ("BM_KivAlphaBlend", FIVE_COPIES),
     ("BM_Anchor_BlitTransfers", ("5 x BM_Anchor_Memcpy1", lambda t: 5 * t["BM_Anchor_Memcpy1"],
                                  ("BM_Anchor_Memcpy1",))),
-    ("BM_KivAlphaBlend", ("BM_Anchor_BlitTransfers + BM_BlendPass",
-                          lambda t: t["BM_Anchor_BlitTransfers"] + t["BM_BlendPass"],
-                          ("BM_Anchor_BlitTransfers", "BM_BlendPass"))),
 ]
 
 # (benchmark, reference, largest allowed ratio benchmark / reference); a
@@ -50,7 +52,7 @@ GOALS = [
     ("BM_BlendPass", "BM_Anchor_SDL2", 0.5),
     ("BM_BlendPass", "BM_Anchor_Pixman", 0.5),
     ("BM_BlendPass", MEMCPY, 1.0),
-    ("BM_KivAlphaBlend", FLOOR, 1.25),
+    ("BM_KivAlphaBlend", BLIT_FLOOR, 1.2),
 ]
 
 

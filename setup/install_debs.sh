@@ -3,7 +3,9 @@
 #
 # Installs the named Debian packages that are missing, and never removes or
 # replaces an installed one: when a package cannot go in without that, it
-# changes nothing, names the packages in the way and says what to do.
+# changes nothing, names the packages in the way and says what to do. The
+# lists name everything a command needs, so what the packages merely
+# recommend is left out.
 #
 # --sound-server also makes sure the machine has a sound server the tests
 # can start privately: PulseAudio, or PipeWire's PulseAudio front
@@ -30,7 +32,7 @@ missing_of() {
 # The packages that installing "$@" would remove (a conflict replaces them);
 # "(apt cannot install ...)" when apt finds no way at all.
 removals() {
-    if plan=$(apt-get -s -qq install "$@" 2>&1); then
+    if plan=$(apt-get -s -qq --no-install-recommends install "$@" 2>&1); then
         printf '%s\n' "$plan" | sed -n 's/^Remv \([^ ]*\).*/\1/p' | tr '\n' ' '
     else
         printf '(apt cannot install %s: %s) ' "$*" "$(printf '%s\n' "$plan" | grep -v '^ *$' | tr '\n' ' ')"
@@ -99,4 +101,4 @@ if [ -n "$in_the_way" ]; then
 fi
 echo "Installing:$missing"
 [ "$simulate" -eq 0 ] || exit 0
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-remove $missing
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-remove --no-install-recommends $missing

@@ -19,6 +19,7 @@ void MCICmd::FileName(std::string name) { fileName_ = std::move(name); }
 std::string MCICmd::MCIError() const { return std::string(errorText_.data(), errorText_.size()); }
 
 Truth16 MCICmd::PlaySound() {
+    deviceReason_.clear();
     platform_sound::MCI_WAVE_OPEN_PARMSA open{};
     open.dwCallback = 0;
     open.wDeviceID = 0;
@@ -37,6 +38,7 @@ Truth16 MCICmd::PlaySound() {
     result = platform_sound::mciSendCommandA(device, platform_sound::MCI_PLAY,
                                              platform_sound::MCI_WAIT, &play);
     CheckError(result);
+    deviceReason_ = platform_sound::LastPlayFailure();
 
     platform_sound::MCI_GENERIC_PARMS close{};
     if (result != platform_sound::MMSYSERR_NOERROR) {

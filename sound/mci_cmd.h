@@ -36,6 +36,12 @@ public:
     // Callers that act on a result read it here, never from the text.
     std::int32_t MCIErrorCode() const { return errorCode_; }
 
+    // The audio output's own words (such as ALSA's "Connection refused")
+    // for why the last PlaySound's play failed on the device; empty when
+    // that play did not fail there, the output gave no reason, or nothing
+    // was played yet.
+    const std::string& DeviceReason() const { return deviceReason_; }
+
     // Opens the file as a "waveaudio" device, plays it to its end with
     // MCI_WAIT (blocking the caller for the sound's length) and closes the
     // device. Each command's result passes through CheckError, so the error
@@ -67,6 +73,7 @@ private:
     std::string fileName_;
     std::array<char, kErrorTextLength> errorText_{};
     std::int32_t errorCode_ = 0;
+    std::string deviceReason_;
 };
 
 }  // namespace sound

@@ -2,6 +2,7 @@
 // them into OUTDIR. Seeded throughout: the same files on every run.
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <cstdio>
 #include <functional>
@@ -55,5 +56,15 @@ int main(int argc, char** argv) {
     }
     const QString icon = out.filePath("demo.ico");
     ok &= Report(assets::tools::WriteIco(assets::tools::PaintIcon(), icon), icon);
+    // The desktop's icon theme: icons/icon-<size>.png and icons/icon.svg.
+    const QDir icons(out.filePath("icons"));
+    QDir().mkpath(icons.path());
+    for (const int size : assets::tools::kThemeIconSizes) {
+        const QString path = icons.filePath(QStringLiteral("icon-%1.png").arg(size));
+        ok &= Report(assets::tools::PaintIconImage(size).save(path, "PNG"), path);
+    }
+    const QString svg = icons.filePath("icon.svg");
+    QFile svgFile(svg);
+    ok &= Report(svgFile.open(QIODevice::WriteOnly) && svgFile.write(assets::tools::PaintIconSvg().toUtf8()) > 0, svg);
     return ok ? 0 : 1;
 }

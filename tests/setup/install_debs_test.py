@@ -68,6 +68,12 @@ class Machine:
         with open(os.path.join(self.dir, "apt.conf"), "w") as f:
             f.write('Dir::State::status "%s/status";\n' % self.dir)
 
+    def has(self, package):
+        """Whether the package is installed on this machine."""
+        with open(os.path.join(self.dir, "status")) as f:
+            return re.search(r"^Package: %s\nStatus: install ok installed$" % re.escape(package),
+                             f.read(), re.M) is not None
+
     def deps(self, *packages):
         env = dict(os.environ, DPKG_ADMINDIR=self.dir, APT_CONFIG=os.path.join(self.dir, "apt.conf"))
         return subprocess.run(["sh", SCRIPT, "--simulate", "--sound-server"] + DEBS + list(packages),
@@ -80,15 +86,17 @@ PIPEWIRE = ["pipewire-pulse", "pipewire-alsa", "wireplumber"]
 
 MACHINES = {
     "PipeWire desktop": (PULSEAUDIO, PIPEWIRE),
-    "PulseAudio desktop": (["pipewire-pulse", "pipewire-alsa"], PULSEAUDIO),
+    "PulseAudio desktop": (["pipewire-pulse", "pipewire-alsa", "wireplumber"], PULSEAUDIO),
     "no sound server": (PULSEAUDIO + ["pipewire-pulse", "pipewire-alsa", "wireplumber"], []),
 }
 
 
 class InstallDebs(unittest.TestCase):
-    # (machine, extra packages asked for, exit status, must install, must not install, named on stderr)
+    # (machine, extra packages asked for, exit status, must install, must not
+    # install, named on stderr). "Must not install" names only packages the
+    # machine lacks: one it has is never listed, and the check could not fail.
     CASES = [
-        ("PipeWire desktop", [], 0, [], ["pulseaudio", "pipewire-pulse", "wireplumber"], []),
+        ("PipeWire desktop", [], 0, [], ["pulseaudio"], []),
         ("PulseAudio desktop", [], 0, [], ["pipewire-pulse", "wireplumber"], []),
         ("no sound server", [], 0, ["pipewire-pulse", "wireplumber"], ["pulseaudio"], []),
         # What deps asked for before: pulseaudio would replace pipewire-alsa.
@@ -110,6 +118,8 @@ class InstallDebs(unittest.TestCase):
                     for p in installs:
                         self.assertIn(p, listed, said)
                     for p in not_installs:
+                        self.assertFalse(machines[name].has(p),
+                                         "%s is on the %s already: this check cannot fail" % (p, name))
                         self.assertNotIn(p, listed, said)
                     for p in named:
                         self.assertIn(p, result.stderr, said)

@@ -141,7 +141,7 @@ TEST_F(MCICmdTest, FailedPlayGivesTheHardwareTextAndClosesTheDevice) {
         EXPECT_EQ(player_.PlaySound(), kFalse16);
         EXPECT_EQ(player_.MCIError(), hardware);
         EXPECT_EQ(player_.MCIErrorCode(), static_cast<std::int32_t>(platform_sound::MCIERR_HARDWARE));
-        EXPECT_EQ(platform_sound::LastPlayFailure(), "No such file or directory");  // ALSA's words
+        EXPECT_EQ(player_.DeviceReason(), "No such file or directory");  // ALSA's words
         EXPECT_EQ(platform_sound::OpenDeviceCount(), 0u);
     }
     for (const FakeSpeaker::Fault fault : {FakeSpeaker::Fault::kRefuseFormat, FakeSpeaker::Fault::kFailWrite,
@@ -152,7 +152,7 @@ TEST_F(MCICmdTest, FailedPlayGivesTheHardwareTextAndClosesTheDevice) {
         EXPECT_EQ(player_.PlaySound(), kFalse16);
         EXPECT_EQ(player_.MCIError(), hardware);
         EXPECT_EQ(player_.MCIErrorCode(), static_cast<std::int32_t>(platform_sound::MCIERR_HARDWARE));
-        EXPECT_EQ(platform_sound::LastPlayFailure(), "");  // the fake gives no reason
+        EXPECT_EQ(player_.DeviceReason(), "");  // the fake gives no reason
         EXPECT_EQ(platform_sound::OpenDeviceCount(), 0u);
     }
 }
@@ -170,13 +170,13 @@ TEST_F(MCICmdTest, DeviceReasonFollowsTheLastPlay) {
                 return nullptr;
             });
         EXPECT_EQ(player_.PlaySound(), kFalse16);
-        EXPECT_EQ(platform_sound::LastPlayFailure(), "Device or resource busy");
+        EXPECT_EQ(player_.DeviceReason(), "Device or resource busy");
     }
     FakeSpeaker speaker(1024);
     ScopedWaveOutput output(speaker.Opener());
     EXPECT_EQ(player_.PlaySound(), kTrue16);
     EXPECT_EQ(player_.MCIErrorCode(), 0);
-    EXPECT_EQ(platform_sound::LastPlayFailure(), "");
+    EXPECT_EQ(player_.DeviceReason(), "");
 }
 
 // Of all our texts, the longest and the shortest.
