@@ -220,7 +220,11 @@ void Form::DeskChanged(DeskChange change) {
 
 bool Form::event(QEvent* e) {
     const bool handled = QWidget::event(e);
-    if (!asked_ || !e->spontaneous()) return handled;
+    if (!asked_) return handled;
+    // A click or key that no control took reaches the form as a copy, not
+    // marked as coming from the window system; it is the user's all the same.
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) AskAgain();
+    if (!e->spontaneous()) return handled;
     switch (e->type()) {
         case QEvent::WindowStateChange:
             if (!isMaximized() && !isMinimized() && !isFullScreen()) AnswerUnmaximise();
@@ -232,10 +236,6 @@ bool Form::event(QEvent* e) {
                 FitWorkArea();
             else if (!recheck_.isActive())
                 recheck_.start(kRecheckMs);
-            break;
-        case QEvent::MouseButtonPress:
-        case QEvent::KeyPress:
-            AskAgain();
             break;
         default:
             break;

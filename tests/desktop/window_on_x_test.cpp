@@ -227,4 +227,46 @@ TEST_F(WindowOnBareX, FillsTheScreenAgainWhenItChangesSize) {
     }
 }
 
+// A manager that never maximises anything, played by the test itself: it
+// owns the screen and answers nothing. The form gives up asking and fits
+// its whole frame into the work area, fixed; a click on it asks again; the
+// end of that manager and the start of a real one make it choose again.
+class WindowUnderAnIdleManager : public DesktopTest {};
+
+TEST_F(WindowUnderAnIdleManager, FitsItselfThenAsksAgainAtAClickAndANewManager) {
+    StartSession(Manager::kNone);
+    if (!Ready()) return;
+    ASSERT_TRUE(session->ClaimScreenAsIdleManager());
+    auto demo = Launch({BLENDDEMO_PROGRAM});
+    std::optional<XWindow> window;
+    const QRect screen(0, 0, kScreenWidth, kScreenHeight);
+    auto fixed = [&] {
+        const SizeHints hints = session->NormalHints(*window);
+        const QSize size = session->ClientRect(*window).size();
+        return hints.min == size && hints.max == size;
+    };
+    auto fitted = [&] {
+        const QRect frame = session->FrameRect(*window);
+        return fixed() && screen.contains(frame) && frame.width() >= kCanvasOuter.width() &&
+               frame.height() >= kCanvasOuter.height();
+    };
+    // Ten unanswered requests half a second apart, then the fit.
+    EXPECT_TRUE(WaitUntil(
+        [&] { return !demo->Running() || ((window = session->FindWindow(kCaption)) && fitted()); },
+        kStartTimeout))
+        << demo->Log();
+    ASSERT_TRUE(window && demo->Running()) << demo->Log();
+
+    session->Click(screen.center().x(), screen.center().y());
+    EXPECT_TRUE(WaitUntil([&] { return !fixed(); }, kAnswerTimeout)) << "not asked again after a click";
+
+    // No manager left: the whole screen, fixed. Then a real one maximises it.
+    session->ReleaseIdleManager();
+    EXPECT_TRUE(WaitUntil([&] { return session->FrameRect(*window) == screen && fixed(); }, kAnswerTimeout))
+        << ::testing::PrintToString(session->FrameRect(*window));
+    ASSERT_TRUE(session->StartManager(Manager::kOpenbox)) << session->Error();
+    EXPECT_TRUE(WaitUntil([&] { return session->FrameExtents(*window).top() > 0; }, kStartTimeout));
+    EXPECT_TRUE(BecomesPlaced(*demo, *window, Placement::kMaximised, kStartTimeout));
+}
+
 }  // namespace

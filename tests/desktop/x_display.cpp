@@ -492,21 +492,32 @@ void XSession::RemovePanel(XWindow panel) {
     panels_.erase(panel);
 }
 
+void XSession::ReleaseIdleManager() {
+    if (!idleCheck_) return;
+    XDeleteProperty(display_, DefaultRootWindow(display_), Intern("_NET_SUPPORTING_WM_CHECK"));
+    XDestroyWindow(display_, idleCheck_);  // and with it the selection
+    idleCheck_ = 0;
+    XSync(display_, False);
+}
+
 bool XSession::SetScreenSize(QSize size) {
     const std::string mode = std::to_string(size.width()) + "x" + std::to_string(size.height());
     return RunXrandr({"--output", "DUMMY0", "--mode", mode, "--fb", mode});
 }
 
-void XSession::DoubleClick(int x, int y) {
+void XSession::Click(int x, int y) {
     MovePointer(x, y);
-    for (int i = 0; i < 2; ++i) {
-        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-        XSync(display_, False);
-        Pause(30);
-        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-        XSync(display_, False);
-        Pause(60);  // well inside every manager's double-click time
-    }
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XSync(display_, False);
+    Pause(30);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+}
+
+void XSession::DoubleClick(int x, int y) {
+    Click(x, y);
+    Pause(60);  // well inside every manager's double-click time
+    Click(x, y);
 }
 
 void XSession::RequestResize(XWindow w, QSize size) {

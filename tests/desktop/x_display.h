@@ -104,7 +104,8 @@ public:
     QImage Screenshot(const QRect& area);            // Format_RGB32
     void MovePointer(int x, int y);
     void PressKey(const char* keysymName);
-    void DoubleClick(int x, int y);                  // the first button
+    void Click(int x, int y);                        // the first button
+    void DoubleClick(int x, int y);
 
     // What a title bar's restore button sends (the _NET_WM_STATE client
     // message), a user's full-screen key, and a program's request for
@@ -125,6 +126,7 @@ public:
     // Claims the screen as a manager that manages nothing: owns WM_S0 and
     // names a check window, and never moves, maximises or decorates.
     bool ClaimScreenAsIdleManager();
+    void ReleaseIdleManager();
 
     // Sets the one output's mode (dummy server only); false when xrandr
     // refused.
