@@ -72,13 +72,9 @@ void Form::Choose() {
             break;
         case Desktop::kXManager:
             Unfix();
-            // A full screen the new manager keeps is left alone.
-            if (!isVisible() || !x_desktop::ReadState(windowHandle()).fullScreen) {
-                AskToBeMaximised();
-                // A manager that comes later adopts the window as it
-                // stands, which Qt already believes maximised.
-                if (isVisible()) x_desktop::RequestMaximised(windowHandle());
-            }
+            // A full screen the new manager keeps is left alone. A manager
+            // that comes later adopts the window with the state Qt set.
+            if (!isVisible() || !x_desktop::ReadState(windowHandle()).fullScreen) AskToBeMaximised();
             recheck_.start(kRecheckMs);  // a manager may never answer at all
             break;
         case Desktop::kWayland:
@@ -121,7 +117,7 @@ void Form::Unfix() {
 
 // Every un-maximise is answered by asking again, whoever sent it: the
 // title-bar button, the keyboard, a double-click, another program.
-void Form::AnswerUnmaximise(bool stale) {
+void Form::AnswerUnmaximise() {
     if (gaveUp_) return;
     if (guard_.Drop(clock_.elapsed())) {
         GiveUp();
@@ -129,16 +125,16 @@ void Form::AnswerUnmaximise(bool stale) {
     }
     showMaximized();
     if (desktop_ != Desktop::kXManager) return;
-    // Qt asks only when it believes the window not maximised; after a drop
-    // it missed, or on a window the manager took in as it stood, only our
-    // own request reaches the manager.
-    x_desktop::RequestMaximised(windowHandle(), stale);
+    // Qt asks only when it believes the window not maximised; after a
+    // manager took the window in and dropped the state, only our own
+    // request reaches it.
+    x_desktop::RequestMaximised(windowHandle());
     recheck_.start(kRecheckMs);
 }
 
-// Qt reads the manager's state when it hears of a change, so a drop that
-// follows a maximise at once can go unreported, and a manager may ignore a
-// request or never answer at all: the form looks itself. On bare X it
+// A manager may ignore a request, never answer at all, or keep the state
+// on a frame that is not maximised (an idle manager keeps the state Qt
+// wrote before the first map): the form looks itself. On bare X it
 // looks whether it still fills the (perhaps resized) screen.
 void Form::Recheck() {
     if (gaveUp_) return;
@@ -159,8 +155,9 @@ void Form::Recheck() {
         guard_.Kept();
         return;
     }
-    // Maximised in name only: the frame still hangs off the work area.
-    AnswerUnmaximise(state.maximised && !whole);
+    // Not maximised, or in name only (the frame is not where a maximised
+    // one lies): a drop, which the guard counts.
+    AnswerUnmaximise();
 }
 
 // The frame as the server has it lies inside the work area of its monitor
@@ -187,9 +184,7 @@ void Form::AskAgain() {
     guard_ = FightGuard();
     Unfix();
     showMaximized();
-    if (desktop_ != Desktop::kXManager) return;
-    x_desktop::RequestMaximised(windowHandle());
-    recheck_.start(kRecheckMs);
+    if (desktop_ == Desktop::kXManager) recheck_.start(kRecheckMs);
 }
 
 // The manager will not keep the window maximised: its whole frame goes

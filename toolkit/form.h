@@ -102,7 +102,7 @@ private:
     void Choose();
     void FillScreen();
     void AskToBeMaximised();
-    void AnswerUnmaximise(bool stale = false);
+    void AnswerUnmaximise();
     void Recheck();
     bool PlacedByManager();
     void GiveUp();

@@ -124,26 +124,22 @@ WindowState ReadState(QWindow* window) {
     return state;
 }
 
-void RequestMaximised(QWindow* window, bool afresh) {
+void RequestMaximised(QWindow* window) {
     xcb_connection_t* c = Connection();
     if (!c || !window) return;
-    constexpr std::uint32_t kRemove = 0, kAdd = 1, kFromApplication = 1;
-    auto send = [&](std::uint32_t action) {
-        xcb_client_message_event_t m{};
-        m.response_type = XCB_CLIENT_MESSAGE;
-        m.format = 32;
-        m.window = WindowOf(window);
-        m.type = Atom(c, "_NET_WM_STATE");
-        m.data.data32[0] = action;
-        m.data.data32[1] = Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT");
-        m.data.data32[2] = Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
-        m.data.data32[3] = kFromApplication;
-        xcb_send_event(c, 0, Root(c),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&m));
-    };
-    if (afresh) send(kRemove);
-    send(kAdd);
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = WindowOf(window);
+    m.type = Atom(c, "_NET_WM_STATE");
+    constexpr std::uint32_t kAdd = 1, kFromApplication = 1;
+    m.data.data32[0] = kAdd;
+    m.data.data32[1] = Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT");
+    m.data.data32[2] = Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    m.data.data32[3] = kFromApplication;
+    xcb_send_event(c, 0, Root(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
     xcb_flush(c);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// What the form needs to know from an X server, and the hints and requests
-// it gives the window manager that Qt cannot. The toolkit's only X code,
+// What the form needs to know from an X server, and the hint and the
+// request it gives the window manager that Qt cannot. The toolkit's only X code,
 // with the watch on the desk (x_desk_watch.h).
 
 #include <QMargins>
@@ -42,13 +42,10 @@ WindowState ReadState(QWindow* window);
 
 // Asks the manager to maximise the mapped window (the _NET_WM_STATE client
 // message a title-bar button sends). Qt does not send it again once it
-// believes the window maximised, which it still does after the manager has
-// un-maximised it, or adopted it as it stood.
-// With `afresh`, asks first to end the state: a manager that took the
-// window in maximised at a size it could not have (fixed by the form
-// before there was a manager) keeps the stale frame and ignores a request
-// for what it believes it has.
-void RequestMaximised(QWindow* window, bool afresh = false);
+// believes the window maximised, which it still does after a manager took
+// the window in and dropped the state (openbox, coming after the program,
+// with the window's size fixed).
+void RequestMaximised(QWindow* window);
 
 // The window's frame on the root window as the server has it now: the
 // client's place and size with the manager's _NET_FRAME_EXTENTS around it
