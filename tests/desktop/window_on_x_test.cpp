@@ -197,9 +197,21 @@ TEST_P(WindowOnADesk, StaysWholeOnTwoMonitorsWithPanels) {
 
     // One on the other monitor too, then the window's own goes.
     const QRect own = session->MonitorOf(session->FrameRect(*window));
-    session->AddPanel(own == monitors[0] ? monitors[1] : monitors[0], 40);
+    const QRect other = own == monitors[0] ? monitors[1] : monitors[0];
+    session->AddPanel(other, 40);
     EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "with a panel on the other monitor";
     EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(1000))) << "with a panel on the other monitor";
+
+    // The user takes it to the other monitor: restored, then moved there.
+    session->RequestUnmaximise(*window);
+    session->RequestMove(*window, other.topLeft() + QPoint(198, 49));
+    WaitUntil([&] { return !Placed(*session, *window); }, Ms(1000));
+    EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "moved to the other monitor";
+    EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(1000))) << "moved to the other monitor";
+    // xfwm4 leaves the window where it was: it ignores a pager's move here.
+    if (GetParam() != Manager::kXfwm4) {
+        EXPECT_EQ(session->MonitorOf(session->FrameRect(*window)), other) << "not moved";
+    }
     session->RemovePanel(first);
     EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "after the first panel went";
 }

@@ -520,6 +520,21 @@ void XSession::DoubleClick(int x, int y) {
     Click(x, y);
 }
 
+void XSession::RequestMove(XWindow w, QPoint frameTopLeft) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = Intern("_NET_MOVERESIZE_WINDOW");
+    e.xclient.format = 32;
+    // NorthWest gravity (the frame's corner), x and y given, from a pager.
+    e.xclient.data.l[0] = NorthWestGravity | (1 << 8) | (1 << 9) | (2 << 12);
+    e.xclient.data.l[1] = frameTopLeft.x();
+    e.xclient.data.l[2] = frameTopLeft.y();
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(display_, False);
+}
+
 void XSession::RequestResize(XWindow w, QSize size) {
     XResizeWindow(display_, w, static_cast<unsigned>(size.width()), static_cast<unsigned>(size.height()));
     XSync(display_, False);

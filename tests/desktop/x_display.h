@@ -113,6 +113,7 @@ public:
     void RequestUnmaximise(XWindow w);
     void RequestFullScreen(XWindow w, bool on);
     void RequestResize(XWindow w, QSize size);
+    void RequestMove(XWindow w, QPoint frameTopLeft);  // a pager's _NET_MOVERESIZE_WINDOW
 
     // A panel: a dock window along the bottom of `monitor`, `height` pixels
     // high, reserving that edge (_NET_WM_STRUT_PARTIAL). Gone with
