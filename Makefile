@@ -11,14 +11,16 @@ DEBS_SOUND = libsndfile1-dev libasound2-dev
 DEBS_RUN = $(DEBS_BUILD) $(DEBS_SOUND)
 # make test, besides those: GoogleTest and the validators the install test runs.
 DEBS_TESTS = libgtest-dev libgmock-dev appstream
-# The tests that run the programs on real displays: an X server, the window
-# managers of the common desktops (openbox, metacity, GNOME's mutter, KDE's
-# kwin with its decoration style, Xfce's xfwm4) and the session bus the
-# last three want, Wayland compositors (weston, mutter) with Qt's Wayland
-# plugin, XTest for input, and the desktop-entry checker for the install
-# test.
-DEBS_DESKTOP_TESTS = xvfb openbox metacity mutter kwin-x11 kwin-style-breeze xfwm4 dbus-daemon \
-                     weston qt6-wayland libx11-dev libxtst-dev desktop-file-utils
+# The tests that run the programs on real displays: X servers (Xvfb, and
+# Xorg's dummy driver for real RandR outputs: two monitors, a screen that
+# changes size, set with xrandr), the window managers of the common desktops
+# (openbox, metacity, GNOME's mutter, KDE's kwin with its decoration style,
+# Xfce's xfwm4) and the session bus the last three want, Wayland compositors
+# (weston, mutter) with Qt's Wayland plugin, XTest for input, RandR to read
+# the monitors, and the desktop-entry checker for the install test.
+DEBS_DESKTOP_TESTS = xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils \
+                     openbox metacity mutter kwin-x11 kwin-style-breeze xfwm4 dbus-daemon \
+                     weston qt6-wayland libx11-dev libxtst-dev libxrandr-dev desktop-file-utils
 # The sound-server tests: a PulseAudio client, ALSA's plugin for its
 # protocol and the server itself (PulseAudio or PipeWire, chosen by deps).
 DEBS_SOUND_TESTS = pulseaudio-utils libasound2-plugins

@@ -5,11 +5,15 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "toolkit/x_desk_watch.h"
 #include "toolkit/x_desktop.h"
 
 namespace toolkit {
 
+using x_desktop::DeskChange;
+
 bool Form::FightGuard::Drop(qint64 ms) {
+    if (works_) return false;
     if (inRow_ > 0 && ms - last_ > kFightGapMs) inRow_ = 0;
     ++inRow_;
     last_ = ms;
@@ -22,7 +26,14 @@ Form::Form() {
     clock_.start();
     recheck_.setSingleShot(true);
     QObject::connect(&recheck_, &QTimer::timeout, this, [this] { Recheck(); });
+    rechoose_.setSingleShot(true);
+    QObject::connect(&rechoose_, &QTimer::timeout, this, [this] {
+        // Another manager is another row, or the same row asked afresh.
+        if (DetectDesktop() != desktop_ || x_desktop::ManagerIdentity() != manager_) Choose();
+    });
 }
+
+Form::~Form() = default;
 
 void Form::SetRestoredPlacement(const QRect& placement) {
     move(placement.topLeft());  // a top-level's position is its frame's
@@ -38,16 +49,32 @@ Form::Desktop Form::DetectDesktop() {
 }
 
 void Form::ShowMaximized() {
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        create();  // the hint must be on the window before its first map
+        x_desktop::AllowMaximiseWithoutButtons(windowHandle());
+        watch_ = std::make_unique<x_desktop::DeskWatch>(windowHandle(),
+                                                        [this](DeskChange c) { DeskChanged(c); });
+    }
+    Choose();
+}
+
+// The row of the policy for the desktop of now; a new manager starts with
+// a guard of its own, and a form that had given up asks again.
+void Form::Choose() {
     desktop_ = DetectDesktop();
+    manager_ = x_desktop::ManagerIdentity();
+    guard_ = FightGuard();
+    gaveUp_ = false;
     switch (desktop_) {
         case Desktop::kBareX:
         case Desktop::kOther:
             FillScreen();
             break;
         case Desktop::kXManager:
-            create();  // the hint must be on the window before its first map
-            x_desktop::AllowMaximiseWithoutButtons(windowHandle());
-            AskToBeMaximised();
+            Unfix();
+            // A full screen the new manager keeps is left alone. A manager
+            // that comes later adopts the window with the state Qt set.
+            if (!isVisible() || !x_desktop::ReadState(windowHandle()).fullScreen) AskToBeMaximised();
             recheck_.start(kRecheckMs);  // a manager may never answer at all
             break;
         case Desktop::kWayland:
@@ -56,12 +83,17 @@ void Form::ShowMaximized() {
     }
 }
 
-// Nobody else will size the window, so it is the screen's size before it is
-// first mapped. The maximised state is still set, for whoever reads it.
+// Nobody else will size the window, so it is its monitor's size before it
+// is first mapped, and again whenever the screen changes. The maximised
+// state is still set, for whoever reads it.
 void Form::FillScreen() {
     if (const QScreen* s = screen()) {
-        setGeometry(s->geometry());
-        setFixedSize(s->geometry().size());
+        const QRect all = s->geometry();
+        if (geometry() != all || minimumSize() != all.size() || maximumSize() != all.size()) {
+            Unfix();
+            setGeometry(all);
+            setFixedSize(all.size());
+        }
     }
     showMaximized();
 }
@@ -77,39 +109,82 @@ void Form::AskToBeMaximised() {
     showMaximized();
 }
 
+void Form::Unfix() {
+    if (minimumSize() != QSize(0, 0)) setMinimumSize(0, 0);
+    if (maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX))
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
 // Every un-maximise is answered by asking again, whoever sent it: the
 // title-bar button, the keyboard, a double-click, another program.
 void Form::AnswerUnmaximise() {
     if (gaveUp_) return;
     if (guard_.Drop(clock_.elapsed())) {
-        gaveUp_ = true;
-        if (desktop_ == Desktop::kXManager) FitWorkArea();
+        GiveUp();
         return;
     }
     showMaximized();
     if (desktop_ != Desktop::kXManager) return;
+    // Qt asks only when it believes the window not maximised; after a
+    // manager took the window in and dropped the state, only our own
+    // request reaches it.
     x_desktop::RequestMaximised(windowHandle());
     recheck_.start(kRecheckMs);
 }
 
-// Qt reads the manager's state when it hears of a change, so a drop that
-// follows a maximise at once can go unreported, and a manager may ignore a
-// request or never answer at all (xfwm4 does, to a window that does not
-// offer the maximise function): the form looks itself. Under a manager
-// that never maximises it, these re-asks are drops in a row, and the guard
-// ends them.
+// A manager may ignore a request, never answer at all, or keep the state
+// on a frame that is not maximised (an idle manager keeps the state Qt
+// wrote before the first map): the form looks itself. On bare X it
+// looks whether it still fills the (perhaps resized) screen.
 void Form::Recheck() {
     if (gaveUp_) return;
+    if (desktop_ == Desktop::kBareX) {
+        FillScreen();
+        return;
+    }
+    if (desktop_ != Desktop::kXManager) return;
     // Not yet on the screen: the manager has not taken it in (a slow start).
     if (!windowHandle() || !windowHandle()->isExposed()) {
         recheck_.start(kRecheckMs);
         return;
     }
     const x_desktop::WindowState state = x_desktop::ReadState(windowHandle());
-    if (state.hidden || isMinimized()) return;
-    // Some managers take the state but leave the size (xfwm4, as above).
-    const bool fills = screen() && frameGeometry() == screen()->availableGeometry();
-    if (!state.maximised || !fills) AnswerUnmaximise();
+    if (state.hidden || isMinimized() || state.fullScreen) return;
+    const bool whole = PlacedByManager();
+    if (state.maximised && whole) {
+        guard_.Kept();
+        return;
+    }
+    // Not maximised, or in name only (the frame is not where a maximised
+    // one lies): a drop, which the guard counts.
+    AnswerUnmaximise();
+}
+
+// The frame as the server has it lies inside the work area of its monitor
+// and spans most of it. Never an exact match: managers differ by a border,
+// and one that takes the window over from another may keep the state on a
+// frame of the restored size.
+bool Form::PlacedByManager() {
+    const QRect frame = x_desktop::FrameRect(windowHandle());
+    const QRect area = x_desktop::WorkArea(windowHandle());
+    return !frame.isEmpty() && area.contains(frame) && frame.width() * 10 >= area.width() * 9 &&
+           frame.height() * 10 >= area.height() * 9;
+}
+
+void Form::GiveUp() {
+    gaveUp_ = true;
+    if (desktop_ == Desktop::kXManager) FitWorkArea();
+}
+
+// After giving up: a user's action, or a new manager or work area, is a
+// new chance for the manager.
+void Form::AskAgain() {
+    if (!gaveUp_) return;
+    gaveUp_ = false;
+    guard_ = FightGuard();
+    Unfix();
+    showMaximized();
+    if (desktop_ == Desktop::kXManager) recheck_.start(kRecheckMs);
 }
 
 // The manager will not keep the window maximised: its whole frame goes
@@ -118,30 +193,47 @@ void Form::Recheck() {
 // borders), and the manager may still act on requests made before, so the
 // fit is made again whenever the manager moves or resizes the window.
 void Form::FitWorkArea() {
-    const QScreen* s = screen();
-    if (!s) return;
-    const QRect frame = frameGeometry(), client = geometry();
-    const QMargins border(client.left() - frame.left(), client.top() - frame.top(),
-                          frame.right() - client.right(), frame.bottom() - client.bottom());
-    const QRect fit = s->availableGeometry().marginsRemoved(border);
-    if (fit == client && minimumSize() == fit.size() && maximumSize() == fit.size()) return;
-    setMinimumSize(0, 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QRect area = x_desktop::WorkArea(windowHandle());
+    if (area.isEmpty()) return;
+    const QRect fit = area.marginsRemoved(x_desktop::FrameExtents(windowHandle()));
+    if (fit == geometry() && minimumSize() == fit.size() && maximumSize() == fit.size()) return;
+    Unfix();
     setGeometry(fit);
     setFixedSize(fit.size());
 }
 
+void Form::DeskChanged(DeskChange change) {
+    if (change == DeskChange::kManager) {
+        rechoose_.start(kRechooseMs);
+        return;
+    }
+    if (gaveUp_)
+        AskAgain();
+    else if (desktop_ == Desktop::kBareX || desktop_ == Desktop::kXManager)
+        recheck_.start(kRecheckMs);
+}
+
 bool Form::event(QEvent* e) {
     const bool handled = QWidget::event(e);
-    if (!asked_ || !e->spontaneous()) return handled;
-    if (e->type() == QEvent::WindowStateChange && !isMaximized() && !isMinimized())
-        AnswerUnmaximise();
-    if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) &&
-        desktop_ == Desktop::kXManager) {
-        if (gaveUp_)
-            FitWorkArea();
-        else if (!recheck_.isActive())
-            recheck_.start(kRecheckMs);
+    if (!asked_) return handled;
+    // A click or key that no control took reaches the form as a copy, not
+    // marked as coming from the window system; it is the user's all the same.
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) AskAgain();
+    if (!e->spontaneous()) return handled;
+    switch (e->type()) {
+        case QEvent::WindowStateChange:
+            if (!isMaximized() && !isMinimized() && !isFullScreen()) AnswerUnmaximise();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (desktop_ != Desktop::kXManager) break;
+            if (gaveUp_)
+                FitWorkArea();
+            else if (!recheck_.isActive())
+                recheck_.start(kRecheckMs);
+            break;
+        default:
+            break;
     }
     return handled;
 }

@@ -2,13 +2,17 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include <vector>
+
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 
 namespace toolkit::x_desktop {
@@ -49,6 +53,20 @@ xcb_window_t WindowProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop
     return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
 }
 
+// A property of 32-bit items (CARDINAL, ATOM, WINDOW), empty when absent.
+std::vector<std::uint32_t> Cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property,
+                                     xcb_atom_t type) {
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 4096), &error));
+    std::free(error);
+    if (!reply || reply->format != 32) return {};
+    const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return {items, items + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+xcb_window_t WindowOf(QWindow* window) { return static_cast<xcb_window_t>(window->winId()); }
+
 // The EWMH manager's check window, verified to name itself, or none.
 xcb_window_t CheckWindow(xcb_connection_t* c) {
     const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
@@ -58,14 +76,16 @@ xcb_window_t CheckWindow(xcb_connection_t* c) {
 
 }  // namespace
 
-bool ManagerRunning() {
+unsigned long ManagerIdentity() {
     xcb_connection_t* c = Connection();
-    if (!c) return false;
+    if (!c) return 0;
     const Reply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, Atom(c, "WM_S0")), nullptr));
-    if (owner && owner->owner != XCB_WINDOW_NONE) return true;
-    return CheckWindow(c) != XCB_WINDOW_NONE;
+    if (owner && owner->owner != XCB_WINDOW_NONE) return owner->owner;
+    return CheckWindow(c);
 }
+
+bool ManagerRunning() { return ManagerIdentity() != 0; }
 
 void AllowMaximiseWithoutButtons(QWindow* window) {
     xcb_connection_t* c = Connection();
@@ -79,7 +99,7 @@ void AllowMaximiseWithoutButtons(QWindow* window) {
     const std::uint32_t hints[5] = {kHasFunctions | kHasDecorations, kResize | kMove | kMaximise | kClose,
                                     kBorder | kTitle | kMenu, 0, 0};
     const xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), motif,
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, WindowOf(window), motif,
                         motif, 32, 5, hints);
     xcb_flush(c);
 }
@@ -88,24 +108,17 @@ WindowState ReadState(QWindow* window) {
     WindowState state;
     xcb_connection_t* c = Connection();
     if (!c || !window) return state;
-    xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c,
-        xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()), Atom(c, "_NET_WM_STATE"),
-                         XCB_ATOM_ATOM, 0, 64),
-        &error));
-    std::free(error);
-    if (!reply || reply->format != 32) return state;
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    const auto atoms = Cardinals(c, WindowOf(window), Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM);
     const xcb_atom_t vert = Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT");
     const xcb_atom_t horz = Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    const xcb_atom_t full = Atom(c, "_NET_WM_STATE_FULLSCREEN");
     const xcb_atom_t hidden = Atom(c, "_NET_WM_STATE_HIDDEN");
     bool v = false, h = false;
-    for (int i = 0; i < count; ++i) {
-        v |= atoms[i] == vert;
-        h |= atoms[i] == horz;
-        state.hidden |= atoms[i] == hidden;
+    for (const xcb_atom_t a : atoms) {
+        v |= a == vert;
+        h |= a == horz;
+        state.fullScreen |= a == full;
+        state.hidden |= a == hidden;
     }
     state.maximised = v && h;
     return state;
@@ -117,7 +130,7 @@ void RequestMaximised(QWindow* window) {
     xcb_client_message_event_t m{};
     m.response_type = XCB_CLIENT_MESSAGE;
     m.format = 32;
-    m.window = static_cast<xcb_window_t>(window->winId());
+    m.window = WindowOf(window);
     m.type = Atom(c, "_NET_WM_STATE");
     constexpr std::uint32_t kAdd = 1, kFromApplication = 1;
     m.data.data32[0] = kAdd;
@@ -128,6 +141,86 @@ void RequestMaximised(QWindow* window) {
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&m));
     xcb_flush(c);
+}
+
+QMargins FrameExtents(QWindow* window) {
+    xcb_connection_t* c = Connection();
+    if (!c || !window) return {};
+    const auto e = Cardinals(c, WindowOf(window), Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    if (e.size() != 4) return {};
+    // left, right, top, bottom
+    return QMargins(int(e[0]), int(e[2]), int(e[1]), int(e[3]));
+}
+
+QRect FrameRect(QWindow* window) {
+    xcb_connection_t* c = Connection();
+    if (!c || !window) return {};
+    const Reply<xcb_get_geometry_reply_t> size(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, WindowOf(window)), nullptr));
+    const Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, WindowOf(window), Root(c), 0, 0), nullptr));
+    if (!size || !at) return {};
+    return QRect(at->dst_x, at->dst_y, size->width, size->height).marginsAdded(FrameExtents(window));
+}
+
+namespace {
+
+// Takes from `area` (a monitor) the edges that a window's strut reserves
+// on it. Struts are counted from the root window's edges; a partial strut
+// covers only its span along the edge, a plain one the whole edge.
+void CutStrut(const std::vector<std::uint32_t>& s, QSize root, QRect& area) {
+    if (s.size() < 4) return;
+    const int all = std::max(root.width(), root.height());
+    auto span = [&](int i) { return s.size() >= 12 ? std::pair<int, int>(int(s[i]), int(s[i + 1]))
+                                                    : std::pair<int, int>(0, all); };
+    auto across = [](std::pair<int, int> r, int from, int to) { return r.first <= to && r.second >= from; };
+    const int left = int(s[0]), right = int(s[1]), top = int(s[2]), bottom = int(s[3]);
+    if (left > area.left() && across(span(4), area.top(), area.bottom()))
+        area.setLeft(std::max(area.left(), left));
+    if (right > 0 && root.width() - right <= area.right() && across(span(6), area.top(), area.bottom()))
+        area.setRight(root.width() - right - 1);
+    if (top > area.top() && across(span(8), area.left(), area.right()))
+        area.setTop(std::max(area.top(), top));
+    if (bottom > 0 && root.height() - bottom <= area.bottom() && across(span(10), area.left(), area.right()))
+        area.setBottom(root.height() - bottom - 1);
+}
+
+}  // namespace
+
+QRect WorkArea(QWindow* window) {
+    xcb_connection_t* c = Connection();
+    const QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen) return {};
+    const QRect monitor = screen->geometry();
+    if (!c) return screen->availableGeometry();
+    const xcb_window_t root = Root(c);
+
+    // The manager's own rectangles, one per monitor (x, y, width, height).
+    const auto gtk = Cardinals(c, root, Atom(c, "_GTK_WORKAREAS_D0"), XCB_ATOM_CARDINAL);
+    QRect best;
+    for (std::size_t i = 0; i + 4 <= gtk.size(); i += 4) {
+        const QRect r = QRect(int(gtk[i]), int(gtk[i + 1]), int(gtk[i + 2]), int(gtk[i + 3])) & monitor;
+        if (r.width() * r.height() > best.width() * best.height()) best = r;
+    }
+    if (!best.isEmpty()) return best;
+
+    const Reply<xcb_get_geometry_reply_t> rootSize(xcb_get_geometry_reply(c, xcb_get_geometry(c, root), nullptr));
+    const QSize rootArea = rootSize ? QSize(rootSize->width, rootSize->height) : monitor.size();
+    QRect area = monitor;
+    if (monitor == QRect(QPoint(0, 0), rootArea)) {
+        const auto work = Cardinals(c, root, Atom(c, "_NET_WORKAREA"), XCB_ATOM_CARDINAL);
+        const auto desk = Cardinals(c, root, Atom(c, "_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
+        const std::size_t i = 4 * (desk.empty() ? 0 : desk[0]);
+        if (i + 4 <= work.size())
+            area &= QRect(int(work[i]), int(work[i + 1]), int(work[i + 2]), int(work[i + 3]));
+    }
+    const xcb_atom_t partial = Atom(c, "_NET_WM_STRUT_PARTIAL"), strut = Atom(c, "_NET_WM_STRUT");
+    for (const xcb_window_t w : Cardinals(c, root, Atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW)) {
+        auto s = Cardinals(c, w, partial, XCB_ATOM_CARDINAL);
+        if (s.empty()) s = Cardinals(c, w, strut, XCB_ATOM_CARDINAL);
+        CutStrut(s, rootArea, area);
+    }
+    return area;
 }
 
 }  // namespace toolkit::x_desktop

@@ -1,6 +1,10 @@
 #pragma once
-// What the form needs to know from an X server, and the one hint it gives
-// the window manager that Qt cannot. The toolkit's only X code.
+// What the form needs to know from an X server, and the hint and the
+// request it gives the window manager that Qt cannot. The toolkit's only X code,
+// with the watch on the desk (x_desk_watch.h).
+
+#include <QMargins>
+#include <QRect>
 
 class QWindow;
 
@@ -11,6 +15,9 @@ namespace toolkit::x_desktop {
 // window on the root (_NET_SUPPORTING_WM_CHECK) that names itself. False
 // when the application does not run on X.
 bool ManagerRunning();
+// Which manager: the window that holds WM_S0 (or the check window), a new
+// one for every manager that takes the screen; 0 when none runs.
+unsigned long ManagerIdentity();
 
 // Tells the manager (through _MOTIF_WM_HINTS) that the window may be moved,
 // resized (openbox maximises no window it may not resize), maximised and
@@ -18,23 +25,41 @@ bool ManagerRunning();
 // and the system menu but no minimise or maximise button. Qt ties the
 // maximise function to the maximise button; without the function metacity
 // and mutter will not maximise a window again once it was restored, and
-// xfwm4 not at all. metacity and mutter
-// then draw the close button alone; openbox, kwin and xfwm4 draw a
-// maximise (restore) button by their own policy.
+// xfwm4 not at all. metacity and mutter then draw the close button alone;
+// openbox, kwin and xfwm4 draw a maximise (restore) button by their own
+// policy. Set on every X window, managed or not: a manager that comes
+// later reads it when it takes the window in.
 void AllowMaximiseWithoutButtons(QWindow* window);
 
 // What the manager says of the window now (_NET_WM_STATE, read afresh:
 // Qt's own idea lags, and misses a drop that follows a maximise at once).
 struct WindowState {
-    bool maximised = false;
-    bool hidden = false;  // minimised
+    bool maximised = false;   // both axes
+    bool fullScreen = false;
+    bool hidden = false;      // minimised
 };
 WindowState ReadState(QWindow* window);
 
 // Asks the manager to maximise the mapped window (the _NET_WM_STATE client
 // message a title-bar button sends). Qt does not send it again once it
-// believes the window maximised, which it still does after the manager has
-// un-maximised it.
+// believes the window maximised, which it still does after a manager took
+// the window in and dropped the state (openbox, coming after the program,
+// with the window's size fixed).
 void RequestMaximised(QWindow* window);
+
+// The window's frame on the root window as the server has it now: the
+// client's place and size with the manager's _NET_FRAME_EXTENTS around it
+// (Qt's frame geometry can be stale). Empty when the window is unknown.
+QRect FrameRect(QWindow* window);
+QMargins FrameExtents(QWindow* window);
+
+// Where a maximised frame of the window lies on the monitor the window is
+// on: the manager's own rectangle for that monitor where it publishes one
+// (_GTK_WORKAREAS_D0), otherwise the monitor, clipped by _NET_WORKAREA when
+// it is the only monitor (managers differ on what that one rectangle means
+// across several), and by the struts of the windows that reserve an edge
+// of it (docks, _NET_WM_STRUT_PARTIAL). Qt's available geometry ignores
+// both with two monitors.
+QRect WorkArea(QWindow* window);
 
 }  // namespace toolkit::x_desktop

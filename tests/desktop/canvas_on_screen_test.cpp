@@ -10,8 +10,9 @@
 
 #include "tests/desktop/desktop_fixture.h"
 
-namespace desktop_test {
 namespace {
+
+using namespace test_support;
 
 constexpr int kCanvasWidth = 1024, kCanvasHeight = 768;
 
@@ -152,4 +153,3 @@ TEST_F(CanvasOnScreen, PointerMovesCarryTheCaseAndItsLitMarkers) {
 }
 
 }  // namespace
-}  // namespace desktop_test

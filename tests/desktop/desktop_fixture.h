@@ -1,10 +1,10 @@
 #pragma once
 // Starts the X server (and manager) for one test and the program under
-// test on it; skips only when no X server can be started at all.
+// test on it; skips only when no X server can be started at all. Holds the
+// one check of where the window belongs, which every desktop test uses.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <regex>
@@ -12,25 +12,65 @@
 
 #include "tests/desktop/x_display.h"
 
-namespace desktop_test {
+// Readable failures for Qt's geometry types.
+inline void PrintTo(const QRect& r, std::ostream* os) {
+    *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+inline void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << "x" << s.height(); }
+
+namespace test_support {
 
 // Generous: the machine may be busy and the programs built with sanitizers.
 constexpr Ms kStartTimeout{30000};
+// How long a manager and the program may take to answer a user's action
+// or a change of the desk.
+constexpr Ms kAnswerTimeout{10000};
+
+// The canvas with its border: the least client that shows all of it.
+constexpr QSize kCanvasOuter(1024 + 4, 768 + 4);
 
 inline const std::regex kCaption("[0-9]+ ms");
+
+enum class Placement { kMaximised, kFullScreen };
+
+// Where the window belongs at every settled moment: maximised (or full
+// screen) as the manager says in _NET_WM_STATE, the whole frame, title bar
+// included, inside the work area of its monitor (the monitor, for full
+// screen), and the canvas whole in the client. Never an exact geometry:
+// managers differ by a border, and the test's account of the work area is
+// its own (the monitors and the panels it made).
+inline ::testing::AssertionResult Placed(XSession& session, XWindow window,
+                                         Placement want = Placement::kMaximised) {
+    const QRect frame = session.FrameRect(window), client = session.ClientRect(window);
+    const bool full = session.HasState(window, "_NET_WM_STATE_FULLSCREEN");
+    const bool maximised = session.HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+                           session.HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    const QRect area = want == Placement::kFullScreen ? session.MonitorOf(frame) : session.WorkAreaOf(frame);
+    const bool stated = want == Placement::kFullScreen ? full : maximised && !full;
+    if (stated && area.contains(frame) && client.width() >= kCanvasOuter.width() &&
+        client.height() >= kCanvasOuter.height())
+        return ::testing::AssertionSuccess();
+    std::string states;
+    for (const std::string& s : session.States(window)) states += " " + s;
+    return ::testing::AssertionFailure()
+           << (want == Placement::kFullScreen ? "not full screen and whole" : "not maximised and whole")
+           << ": states [" << states << " ], frame " << ::testing::PrintToString(frame) << ", client "
+           << ::testing::PrintToString(client) << ", work area " << ::testing::PrintToString(area);
+}
 
 class DesktopTest : public ::testing::Test {
 protected:
     // Skips the test when no X server can be started at all and fails it
     // when the rest of the session (the manager) cannot; callers return
     // when Ready() is false.
-    void StartSession(Manager manager) {
-        session = std::make_unique<XSession>(manager);
+    void StartSession(const DeskOptions& options) {
+        session = std::make_unique<XSession>(options);
         if (session->Started()) return;
-        if (session->Error().rfind("Xvfb", 0) == 0)
-            GTEST_SKIP() << "no X server for this test: " << session->Error();
+        if (session->Error().rfind("no X server", 0) == 0)
+            GTEST_SKIP() << session->Error();
         FAIL() << session->Error();
     }
+    void StartSession(Manager manager) { StartSession(DeskOptions{manager}); }
     bool Ready() const { return session && session->Started(); }
 
     std::unique_ptr<ChildProcess> Launch(std::vector<std::string> argv) {
@@ -38,15 +78,29 @@ protected:
             std::move(argv), session->QtEnvironment(), (session->Folder() / "program.log").string(), {}, -1});
     }
 
-    // Maximised, and the whole frame is the work area (the screen with no
-    // manager): where the window belongs at every settled moment.
-    bool Placed(XWindow window) {
-        const auto states = session->States(window);
-        auto has = [&](const char* state) {
-            return std::find(states.begin(), states.end(), state) != states.end();
-        };
-        return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ") &&
-               session->FrameRect(window) == session->WorkArea();
+    // Waits until the window is placed (or the program ended); the last
+    // check's verdict.
+    ::testing::AssertionResult BecomesPlaced(ChildProcess& program, XWindow window,
+                                             Placement want = Placement::kMaximised,
+                                             Ms timeout = kAnswerTimeout) {
+        WaitUntil([&] { return !program.Running() || Placed(*session, window, want); }, timeout);
+        if (!program.Running()) return ::testing::AssertionFailure() << "the program ended: " << program.Log();
+        return Placed(*session, window, want);
+    }
+
+    // A fixed wait, on purpose: the window must stay placed all through
+    // `period`, whatever the manager and the form do meanwhile.
+    ::testing::AssertionResult StaysPlaced(ChildProcess& program, XWindow window, Ms period,
+                                           Placement want = Placement::kMaximised) {
+        ::testing::AssertionResult last = ::testing::AssertionSuccess();
+        WaitUntil(
+            [&] {
+                last = program.Running() ? Placed(*session, window, want)
+                                         : ::testing::AssertionFailure() << "the program ended";
+                return !last;
+            },
+            period);
+        return last;
     }
 
     // The program's main window once it is placed, or whatever was found
@@ -58,7 +112,7 @@ protected:
             [&] {
                 if (!program.Running()) return true;
                 window = session->FindWindow(title);
-                return window && Placed(*window);
+                return window && Placed(*session, *window);
             },
             timeout);
         return window;
@@ -67,10 +121,4 @@ protected:
     std::unique_ptr<XSession> session;
 };
 
-}  // namespace desktop_test
-
-// Readable failures for Qt's geometry types.
-inline void PrintTo(const QRect& r, std::ostream* os) {
-    *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
-}
-inline void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << "x" << s.height(); }
+}  // namespace test_support

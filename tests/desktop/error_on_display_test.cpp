@@ -14,8 +14,9 @@
 #include "tests/desktop/desktop_fixture.h"
 #include "toolkit/fatal_error.h"
 
-namespace desktop_test {
 namespace {
+
+using namespace test_support;
 
 // The share of `image` taken by its commonest colour, and that colour.
 std::pair<double, QRgb> CommonestColour(const QImage& image) {
@@ -60,10 +61,11 @@ TEST_P(ErrorOnDisplay, FreezesTheWindowShowsOneBoxAndExitsWithCode3) {
         << probe->Log();
 
     // Seconds of timer periods and pointer moves over the canvas, each of
-    // which would read the tick count if a handler ran.
+    // which would read the tick count if a handler ran. Fixed waits on
+    // purpose: nothing may happen all through them.
     for (int i = 0; i < 20; ++i) {
         session->MovePointer(100 + 20 * i, 100 + 10 * i);
-        usleep(100'000);
+        usleep(100'000);  // a user's pace between moves
     }
     usleep(1'200'000);  // past the next second tick
     EXPECT_TRUE(probe->Running()) << "ended before the box was closed";
@@ -98,4 +100,3 @@ INSTANTIATE_TEST_SUITE_P(Moments, ErrorOnDisplay,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace desktop_test

@@ -14,8 +14,9 @@
 
 #include "tests/desktop/desktop_fixture.h"
 
-namespace desktop_test {
 namespace {
+
+using namespace test_support;
 
 constexpr int kNoDisplayExitCode = 2;
 
@@ -140,4 +141,3 @@ TEST(StartUp, MissingPlatformPluginIsNamedWithTheAvailableOnes) {
 }
 
 }  // namespace
-}  // namespace desktop_test

@@ -16,8 +16,9 @@
 
 #include "tests/desktop/desktop_fixture.h"
 
-namespace desktop_test {
 namespace {
+
+using namespace test_support;
 
 constexpr Ms kTimeout{30000};
 
@@ -127,7 +128,8 @@ TEST_P(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
 
     // It keeps running: the scene animates and nothing breaks the protocol.
     // weston may configure the size again once its panel is placed; the
-    // program must follow, so no size limit may pin the first one.
+    // program must follow, so no size limit may pin the first one. A fixed
+    // wait on purpose: nothing may go wrong all through it.
     usleep(2'000'000);
     ASSERT_TRUE(demo.Running()) << demo.Log();
     EXPECT_EQ(demo.Log().find("rotocol error"), std::string::npos);
@@ -172,4 +174,3 @@ INSTANTIATE_TEST_SUITE_P(Compositors, WindowOnWayland,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace desktop_test

@@ -1,87 +1,60 @@
 // The shipped program under the common desktops' X window managers and with
-// none: maximised, its whole frame inside the work area, the canvas whole
-// in it, with its caption and icon; and so again after what users do to
-// windows: un-maximise them (a title-bar button, the keyboard, a pager all
-// send the same request) and resize them.
+// none: maximised, its whole frame inside the work area of its monitor, the
+// canvas whole in it, with its caption and icon; and so again after what
+// users and desks do: title-bar double-clicks, full screen and back,
+// restore requests one after another, a resize, a panel that comes and
+// goes, two monitors with panels, a manager that comes late or is
+// replaced, a screen that changes size.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <chrono>
 
 #include <QImageReader>
 
 #include "tests/desktop/desktop_fixture.h"
 
-namespace desktop_test {
 namespace {
 
-// The canvas with its border: the least client that shows all of it.
-constexpr QSize kCanvasOuter(1024 + 4, 768 + 4);
+using namespace test_support;
 
-// How long a manager and the program may take to answer a user's action.
-constexpr Ms kAnswerTimeout{10000};
-constexpr int kUnmaximiseRequests = 5;
+const auto kManagers = ::testing::Values(Manager::kOpenbox, Manager::kMetacity, Manager::kMutter,
+                                         Manager::kKwin, Manager::kXfwm4);
+std::string ManagerTestName(const ::testing::TestParamInfo<Manager>& info) {
+    return ManagerName(info.param);
+}
 
-class WindowOnX : public DesktopTest, public ::testing::WithParamInterface<Manager> {
-protected:
-    void ExpectPlaced(XWindow window, const std::string& when) {
-        SCOPED_TRACE(when);
-        const auto states = session->States(window);
-        auto has = [&](const char* state) {
-            return std::find(states.begin(), states.end(), state) != states.end();
-        };
-        EXPECT_TRUE(has("_NET_WM_STATE_MAXIMIZED_VERT"));
-        EXPECT_TRUE(has("_NET_WM_STATE_MAXIMIZED_HORZ"));
-        EXPECT_FALSE(has("_NET_WM_STATE_FULLSCREEN"));
-        // The frame, title bar included, is the work area: nothing hangs off.
-        const QRect client = session->ClientRect(window);
-        EXPECT_EQ(session->FrameRect(window), session->WorkArea()) << "client " << ::testing::PrintToString(client);
-        EXPECT_GE(client.width(), kCanvasOuter.width());
-        EXPECT_GE(client.height(), kCanvasOuter.height());
-        if (GetParam() != Manager::kNone) {
-            EXPECT_GT(session->FrameExtents(window).top(), 0) << "no title bar";
-        }
-    }
-};
+// The user's own pace between actions: part of what is tested, not a wait
+// for a result.
+void Pace(Ms ms) {
+    struct timespec pause {ms.count() / 1000, (ms.count() % 1000) * 1'000'000};
+    nanosleep(&pause, nullptr);
+}
 
-TEST_P(WindowOnX, IsMaximisedWholeOnScreenAndStaysSoThroughUserActions) {
+class WindowOnX : public DesktopTest, public ::testing::WithParamInterface<Manager> {};
+
+TEST_P(WindowOnX, StartsMaximisedWholeOnScreenWithItsCaption) {
     StartSession(GetParam());
     if (!Ready()) return;
     session->WatchMaps();
     auto demo = Launch({BLENDDEMO_PROGRAM});
     const auto window = SettledWindow(*demo, kCaption);
     ASSERT_TRUE(window) << "no window titled \"N ms\"; log:\n" << demo->Log();
-    // Give a manager that changes its mind the time to do it.
-    usleep(500'000);
-    ASSERT_TRUE(demo->Running()) << demo->Log();
-    ExpectPlaced(*window, "left alone");
+    EXPECT_TRUE(Placed(*session, *window));
     EXPECT_TRUE(std::regex_match(session->Title(*window), kCaption));
-
-    if (GetParam() == Manager::kNone) {
-        // Nobody answers a request there: the whole screen from the first
-        // map, never the restored placement for a while, and fixed.
-        const QRect screen(0, 0, kScreenWidth, kScreenHeight);
-        EXPECT_EQ(session->FirstMappedRect(*window), screen);
-        const SizeHints hints = session->NormalHints(*window);
-        EXPECT_EQ(hints.min, screen.size());
-        EXPECT_EQ(hints.max, screen.size());
+    if (GetParam() != Manager::kNone) {
+        EXPECT_GT(session->FrameExtents(*window).top(), 0) << "no title bar";
         return;
     }
-
-    const QSize maximised = session->ClientRect(*window).size();
-    auto answered = [&](const std::string& action) {
-        usleep(300'000);  // let the manager act on the request first
-        EXPECT_TRUE(WaitUntil([&] { return !demo->Running() || Placed(*window); }, kAnswerTimeout))
-            << "not maximised and whole within " << kAnswerTimeout.count() << " ms " << action;
-        ASSERT_TRUE(demo->Running()) << demo->Log();
-        ExpectPlaced(*window, action);
-        EXPECT_EQ(session->ClientRect(*window).size(), maximised) << action;
-    };
-    for (int i = 1; i <= kUnmaximiseRequests; ++i) {
-        session->RequestUnmaximise(*window);
-        answered("after un-maximise request " + std::to_string(i));
-    }
-    session->RequestResize(*window, QSize(600, 400));
-    answered("after a resize request");
+    // Nobody answers a request there: the whole screen from the first map,
+    // never the restored placement for a while, and fixed.
+    const QRect screen(0, 0, kScreenWidth, kScreenHeight);
+    EXPECT_EQ(session->FirstMappedRect(*window), screen);
+    const SizeHints hints = session->NormalHints(*window);
+    EXPECT_EQ(hints.min, screen.size());
+    EXPECT_EQ(hints.max, screen.size());
 }
 
 TEST_P(WindowOnX, ShowsTheIconAtEverySizeOfTheIconFile) {
@@ -115,47 +88,197 @@ TEST_P(WindowOnX, ShowsTheIconAtEverySizeOfTheIconFile) {
     EXPECT_EQ(differing, 0) << "pixels of the 48 px icon differ";
 }
 
-// A manager that keeps dropping the maximised state on its own, played by
-// the test sending the restore request far faster than anyone clicks: the
-// form stops asking and fits its whole frame into the work area, fixed.
-class WindowOnXUnderFight : public WindowOnX {};
+INSTANTIATE_TEST_SUITE_P(Managers, WindowOnX,
+                         ::testing::Values(Manager::kNone, Manager::kOpenbox, Manager::kMetacity,
+                                           Manager::kMutter, Manager::kKwin, Manager::kXfwm4),
+                         ManagerTestName);
 
-TEST_P(WindowOnXUnderFight, StopsAskingAndStaysWholeOnScreen) {
+// One display and manager through a user's session, case after case: each
+// case starts from a placed window and must end placed.
+class WindowOnADesk : public WindowOnX {};
+
+TEST_P(WindowOnADesk, StaysMaximisedThroughAUsersDay) {
     StartSession(GetParam());
     if (!Ready()) return;
     auto demo = Launch({BLENDDEMO_PROGRAM});
     const auto window = SettledWindow(*demo, kCaption);
-    ASSERT_TRUE(window) << demo->Log();
-    for (int i = 0; i < 150; ++i) {
-        session->RequestUnmaximise(*window);
-        usleep(20'000);
+    ASSERT_TRUE(window && Placed(*session, *window)) << demo->Log();
+
+    // Real double-clicks on the title bar, a few seconds apart: each
+    // restores the window, and the form asks again.
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE("after title-bar double-click " + std::to_string(i));
+        const QRect frame = session->FrameRect(*window);
+        session->DoubleClick(frame.center().x(), frame.top() + session->FrameExtents(*window).top() / 2);
+        // The restore may be over before it can be seen; either way it ends placed.
+        WaitUntil([&] { return !Placed(*session, *window); }, Ms(1000));
+        EXPECT_TRUE(BecomesPlaced(*demo, *window));
+        EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(1500)));
     }
-    auto fitted = [&] {
-        const QRect frame = session->FrameRect(*window), client = session->ClientRect(*window);
-        const SizeHints hints = session->NormalHints(*window);
-        return session->WorkArea().contains(frame) && hints.min == client.size() &&
-               hints.max == client.size();
-    };
-    EXPECT_TRUE(WaitUntil([&] { return !demo->Running() || fitted(); }, kAnswerTimeout))
-        << "frame " << ::testing::PrintToString(session->FrameRect(*window)) << " in work area "
-        << ::testing::PrintToString(session->WorkArea());
-    usleep(1'000'000);  // and it stays there
-    ASSERT_TRUE(demo->Running()) << demo->Log();
-    EXPECT_TRUE(fitted());
-    const QRect client = session->ClientRect(*window);
-    EXPECT_GE(client.width(), kCanvasOuter.width());
-    EXPECT_GE(client.height(), kCanvasOuter.height());
+
+    // The user's full screen is kept, and ends maximised.
+    session->RequestFullScreen(*window, true);
+    EXPECT_TRUE(BecomesPlaced(*demo, *window, Placement::kFullScreen));
+    EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(3000), Placement::kFullScreen)) << "full screen undone";
+    session->RequestFullScreen(*window, false);
+    EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "after full screen";
+
+    // A user restoring again and again, as a held double-click or a
+    // restore button clicked over and over: never given up, checked long
+    // after the last.
+    constexpr int kRestores = 12;
+    for (int i = 0; i < kRestores; ++i) {
+        session->RequestUnmaximise(*window);
+        Pace(Ms(300));
+    }
+    EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "after " << kRestores << " restores";
+    EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(10000))) << "after " << kRestores << " restores";
+
+    session->RequestResize(*window, QSize(600, 400));
+    EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "after a resize request";
+
+    // A panel appears along the bottom of the window's monitor, and goes.
+    const XWindow panel = session->AddPanel(session->MonitorOf(session->FrameRect(*window)), 40);
+    EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "with a panel";
+    EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(1000))) << "with a panel";
+    session->RemovePanel(panel);
+    EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "after the panel went";
+
+    // Another manager takes the screen over (the same one twice fails to
+    // share the session bus with itself under some desktops).
+    const Manager next = GetParam() == Manager::kOpenbox ? Manager::kMetacity : Manager::kOpenbox;
+    const XWindow frame = session->Parent(*window);
+    ASSERT_TRUE(session->StartManager(next)) << session->Error();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const XWindow now = session->Parent(*window);
+            return now != frame && now != session->Root();
+        },
+        kStartTimeout))
+        << "the new manager did not take the window in";
+    EXPECT_TRUE(BecomesPlaced(*demo, *window, Placement::kMaximised, kStartTimeout)) << "after the manager was replaced";
+    EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(2000))) << "after the manager was replaced";
+    EXPECT_GT(session->FrameExtents(*window).top(), 0) << "no title bar";
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, WindowOnXUnderFight,
-                         ::testing::Values(Manager::kOpenbox, Manager::kMetacity, Manager::kMutter,
-                                           Manager::kKwin, Manager::kXfwm4),
-                         [](const auto& info) { return std::string(ManagerName(info.param)); });
+TEST_P(WindowOnADesk, IsMaximisedByAManagerThatComesLater) {
+    DeskOptions options;
+    options.manager = GetParam();
+    options.managerLater = true;
+    StartSession(options);
+    if (!Ready()) return;
+    const auto started = std::chrono::steady_clock::now();
+    auto demo = Launch({BLENDDEMO_PROGRAM});
+    const auto window = SettledWindow(*demo, kCaption);
+    ASSERT_TRUE(window && Placed(*session, *window)) << "on bare X first: " << demo->Log();
+    Pace(std::chrono::duration_cast<Ms>(started + Ms(3000) - std::chrono::steady_clock::now()));
+    ASSERT_TRUE(session->StartManager(GetParam())) << session->Error();
+    EXPECT_TRUE(WaitUntil([&] { return session->FrameExtents(*window).top() > 0; }, kStartTimeout))
+        << "the manager did not take the window in";
+    EXPECT_TRUE(BecomesPlaced(*demo, *window, Placement::kMaximised, kStartTimeout));
+    EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(2000)));
+    EXPECT_GT(session->FrameExtents(*window).top(), 0) << "no title bar";
+}
 
-INSTANTIATE_TEST_SUITE_P(Managers, WindowOnX,
-                         ::testing::Values(Manager::kNone, Manager::kOpenbox, Manager::kMetacity,
-                                           Manager::kMutter, Manager::kKwin, Manager::kXfwm4),
-                         [](const auto& info) { return std::string(ManagerName(info.param)); });
+TEST_P(WindowOnADesk, StaysWholeOnTwoMonitorsWithPanels) {
+    DeskOptions options;
+    options.manager = GetParam();
+    options.twoMonitors = true;
+    StartSession(options);
+    if (!Ready()) return;
+    const std::vector<QRect> monitors = session->Monitors();
+    ASSERT_EQ(monitors.size(), 2u);
+    // A panel on the monitor the window opens on, from the start.
+    const XWindow first = session->AddPanel(monitors[0], 40);
+    auto demo = Launch({BLENDDEMO_PROGRAM});
+    const auto window = SettledWindow(*demo, kCaption);
+    ASSERT_TRUE(window && Placed(*session, *window)) << demo->Log();
+    EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(1000))) << "with a panel on its monitor";
+
+    // One on the other monitor too, then the window's own goes.
+    const QRect own = session->MonitorOf(session->FrameRect(*window));
+    const QRect other = own == monitors[0] ? monitors[1] : monitors[0];
+    session->AddPanel(other, 40);
+    EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "with a panel on the other monitor";
+    EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(1000))) << "with a panel on the other monitor";
+
+    // The user takes it to the other monitor: restored, then moved there.
+    session->RequestUnmaximise(*window);
+    session->RequestMove(*window, other.topLeft() + QPoint(198, 49));
+    WaitUntil([&] { return !Placed(*session, *window); }, Ms(1000));
+    EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "moved to the other monitor";
+    EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(1000))) << "moved to the other monitor";
+    // xfwm4 leaves the window where it was: it ignores a pager's move here.
+    if (GetParam() != Manager::kXfwm4) {
+        EXPECT_EQ(session->MonitorOf(session->FrameRect(*window)), other) << "not moved";
+    }
+    session->RemovePanel(first);
+    EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "after the first panel went";
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, WindowOnADesk, kManagers, ManagerTestName);
+
+// No manager: the window follows the screen's size.
+class WindowOnBareX : public DesktopTest {};
+
+TEST_F(WindowOnBareX, FillsTheScreenAgainWhenItChangesSize) {
+    DeskOptions options;
+    options.realOutputs = true;
+    StartSession(options);
+    if (!Ready()) return;
+    auto demo = Launch({BLENDDEMO_PROGRAM});
+    const auto window = SettledWindow(*demo, kCaption);
+    ASSERT_TRUE(window && Placed(*session, *window)) << demo->Log();
+    for (const QSize size : {QSize(1152, 864), QSize(1280, 1024)}) {
+        SCOPED_TRACE(::testing::PrintToString(size));
+        ASSERT_TRUE(session->SetScreenSize(size)) << session->Error();
+        const QRect screen(QPoint(0, 0), size);
+        EXPECT_TRUE(WaitUntil([&] { return session->FrameRect(*window) == screen; }, kAnswerTimeout))
+            << ::testing::PrintToString(session->FrameRect(*window));
+        EXPECT_TRUE(Placed(*session, *window));
+    }
+}
+
+// A manager that never maximises anything, played by the test itself: it
+// owns the screen and answers nothing. The form gives up asking and fits
+// its whole frame into the work area, fixed; a click on it asks again; the
+// end of that manager and the start of a real one make it choose again.
+class WindowUnderAnIdleManager : public DesktopTest {};
+
+TEST_F(WindowUnderAnIdleManager, FitsItselfThenAsksAgainAtAClickAndANewManager) {
+    StartSession(Manager::kNone);
+    if (!Ready()) return;
+    ASSERT_TRUE(session->ClaimScreenAsIdleManager());
+    auto demo = Launch({BLENDDEMO_PROGRAM});
+    std::optional<XWindow> window;
+    const QRect screen(0, 0, kScreenWidth, kScreenHeight);
+    auto fixed = [&] {
+        const SizeHints hints = session->NormalHints(*window);
+        const QSize size = session->ClientRect(*window).size();
+        return hints.min == size && hints.max == size;
+    };
+    auto fitted = [&] {
+        const QRect frame = session->FrameRect(*window);
+        return fixed() && screen.contains(frame) && frame.width() >= kCanvasOuter.width() &&
+               frame.height() >= kCanvasOuter.height();
+    };
+    // Ten unanswered requests half a second apart, then the fit.
+    EXPECT_TRUE(WaitUntil(
+        [&] { return !demo->Running() || ((window = session->FindWindow(kCaption)) && fitted()); },
+        kStartTimeout))
+        << demo->Log();
+    ASSERT_TRUE(window && demo->Running()) << demo->Log();
+
+    session->Click(screen.center().x(), screen.center().y());
+    EXPECT_TRUE(WaitUntil([&] { return !fixed(); }, kAnswerTimeout)) << "not asked again after a click";
+
+    // No manager left: the whole screen, fixed. Then a real one maximises it.
+    session->ReleaseIdleManager();
+    EXPECT_TRUE(WaitUntil([&] { return session->FrameRect(*window) == screen && fixed(); }, kAnswerTimeout))
+        << ::testing::PrintToString(session->FrameRect(*window));
+    ASSERT_TRUE(session->StartManager(Manager::kOpenbox)) << session->Error();
+    EXPECT_TRUE(WaitUntil([&] { return session->FrameExtents(*window).top() > 0; }, kStartTimeout));
+    EXPECT_TRUE(BecomesPlaced(*demo, *window, Placement::kMaximised, kStartTimeout));
+}
 
 }  // namespace
-}  // namespace desktop_test

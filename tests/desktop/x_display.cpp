@@ -6,13 +6,18 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <time.h>
 
 #include <cstdio>
+#include <fstream>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 
-namespace desktop_test {
+namespace test_support {
 namespace {
 
 // Reads a property as 32-bit items (longs, as Xlib hands them out) or bytes.
@@ -73,7 +78,7 @@ struct ManagerCommand {
 
 const ManagerCommand kManagerCommands[] = {
     {Manager::kNone, "none", {}, false},
-    {Manager::kOpenbox, "openbox", {"openbox"}, false},
+    {Manager::kOpenbox, "openbox", {"openbox", "--replace"}, false},
     {Manager::kMetacity, "metacity", {"metacity", "--replace"}, false},
     {Manager::kMutter, "mutter", {"mutter", "--x11", "--replace"}, true},
     {Manager::kKwin, "kwin", {"kwin_x11", "--replace"}, true},
@@ -90,20 +95,60 @@ const ManagerCommand& CommandOf(Manager manager) {
 
 const char* ManagerName(Manager manager) { return CommandOf(manager).name; }
 
-XSession::XSession(Manager manager) {
+namespace {
+
+// The dummy driver's screen: room for two 1280 x 1024 monitors side by
+// side, one output lit at first.
+constexpr const char* kDummyConfig = R"(Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 65536
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+  Modeline "1280x1024" 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "1280x1024"
+    Virtual 2560 1024
+  EndSubSection
+EndSection
+)";
+
+void Pause(long ms) {
+    struct timespec pause {ms / 1000, (ms % 1000) * 1'000'000};
+    nanosleep(&pause, nullptr);
+}
+
+}  // namespace
+
+bool XSession::StartServer(const DeskOptions& options) {
     int fds[2];
     if (pipe(fds) != 0) {
-        error_ = "no pipe";
-        return;
+        error_ = "no X server: no pipe";
+        return false;
     }
     // -displayfd: the server picks a free display number and reports it, so
     // runs side by side never collide.
-    server_ = std::make_unique<ChildProcess>(ChildProcess::Options{
-        {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-        {},
-        (dir_ / "xvfb.log").string(),
-        {},
-        fds[1]});
+    std::vector<std::string> argv;
+    const bool dummy = options.realOutputs || options.twoMonitors;
+    if (dummy) {
+        std::ofstream(dir_ / "xorg.conf") << kDummyConfig;
+        argv = {"Xorg", "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-config",
+                (dir_ / "xorg.conf").string(), "-logfile", (dir_ / "xorg.log").string()};
+    } else {
+        argv = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"};
+    }
+    server_ = std::make_unique<ChildProcess>(
+        ChildProcess::Options{argv, {}, (dir_ / "server.log").string(), {}, fds[1]});
     close(fds[1]);
     std::string number;
     WaitUntil(
@@ -115,21 +160,49 @@ XSession::XSession(Manager manager) {
             }
             return !server_->Running();
         },
-        Ms(10000));
+        Ms(20000));
     close(fds[0]);
     if (number.empty() || !server_->Running()) {
-        error_ = "Xvfb could not start: " + server_->Log();
-        return;
+        error_ = "no X server: " + argv[0] + " could not start: " + server_->Log();
+        return false;
     }
     number_ = std::stoi(number);
+    if (!dummy) return true;
+    if (options.twoMonitors)
+        return RunXrandr({"--addmode", "DUMMY1", "1280x1024"}) &&
+               RunXrandr({"--output", "DUMMY0", "--mode", "1280x1024", "--pos", "0x0", "--output", "DUMMY1",
+                          "--mode", "1280x1024", "--pos", "1280x0"});
+    return RunXrandr({"--output", "DUMMY0", "--mode", "1280x1024", "--pos", "0x0", "--fb", "1280x1024"});
+}
+
+bool XSession::RunXrandr(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"xrandr", "-d", DisplayName()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ChildProcess xrandr({argv, {}, (dir_ / "xrandr.log").string(), {}, -1});
+    if (xrandr.WaitExit(Ms(20000)) == 0) return true;
+    error_ = "xrandr failed: " + xrandr.Log();
+    return false;
+}
+
+XSession::XSession(const DeskOptions& options) {
+    if (!StartServer(options)) return;
     XSetErrorHandler(NoteXError);
-    Display* display = XOpenDisplay(DisplayName().c_str());
-    if (!display) {
+    display_ = XOpenDisplay(DisplayName().c_str());
+    if (!display_) {
         error_ = "cannot open display " + DisplayName();
         return;
     }
+    if (options.manager != Manager::kNone && !options.managerLater && !StartManager(options.manager)) {
+        XCloseDisplay(display_);
+        display_ = nullptr;
+    }
+}
+
+XWindow XSession::ManagerSelectionOwner() { return XGetSelectionOwner(display_, Intern("WM_S0")); }
+
+bool XSession::StartManager(Manager manager) {
     const ManagerCommand& command = CommandOf(manager);
-    if (command.wantsBus) {
+    if (command.wantsBus && !bus_) {
         // A bus of the test's own, ended with it (dbus-run-session would
         // leave its daemon behind when killed).
         busAddress_ = "unix:path=" + (dir_ / "bus").string();
@@ -139,34 +212,49 @@ XSession::XSession(Manager manager) {
         if (!WaitUntil([&] { return std::filesystem::exists(dir_ / "bus") || !bus_->Running(); },
                        Ms(10000)) || !bus_->Running()) {
             error_ = "the session bus did not start: " + bus_->Log();
-            XCloseDisplay(display);
-            return;
+            return false;
         }
     }
-    if (!command.argv.empty()) {
-        manager_ = std::make_unique<ChildProcess>(ChildProcess::Options{
-            command.argv, QtEnvironment(), (dir_ / "manager.log").string(), dir_.path().string(), -1});
-        // A manager owns WM_S0 and announces itself on the root window.
-        const ::Atom wmS0 = XInternAtom(display, "WM_S0", False);
-        const ::Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-        const bool up = WaitUntil(
-            [&] {
-                return XGetSelectionOwner(display, wmS0) != None &&
-                       !Longs(display, DefaultRootWindow(display), check, XA_WINDOW).empty();
-            },
-            Ms(30000));
-        if (!up) {
-            error_ = std::string(ManagerName(manager)) + " did not start: " + manager_->Log();
-            XCloseDisplay(display);
-            return;
-        }
+    const XWindow before = ManagerSelectionOwner();
+    const std::string log = (dir_ / ("manager" + std::to_string(managers_.size()) + ".log")).string();
+    managers_.push_back(std::make_unique<ChildProcess>(
+        ChildProcess::Options{command.argv, QtEnvironment(), log, dir_.path().string(), -1}));
+    ChildProcess& started = *managers_.back();
+    // A manager owns WM_S0 and announces itself on the root window; a new
+    // one takes the selection from the old.
+    const ::Atom check = Intern("_NET_SUPPORTING_WM_CHECK");
+    const bool up = WaitUntil(
+        [&] {
+            const XWindow owner = ManagerSelectionOwner();
+            return (owner != None && owner != before &&
+                    !Longs(display_, DefaultRootWindow(display_), check, XA_WINDOW).empty()) ||
+                   !started.Running();
+        },
+        Ms(30000));
+    if (!up || !started.Running()) {
+        error_ = std::string(ManagerName(manager)) + " did not start: " + started.Log();
+        return false;
     }
-    display_ = display;
+    manager_ = manager;
+    return true;
+}
+
+bool XSession::ClaimScreenAsIdleManager() {
+    const XWindow root = DefaultRootWindow(display_);
+    idleCheck_ = XCreateSimpleWindow(display_, root, -10, -10, 1, 1, 0, 0, 0);
+    const ::Atom check = Intern("_NET_SUPPORTING_WM_CHECK");
+    XChangeProperty(display_, idleCheck_, check, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&idleCheck_), 1);
+    XChangeProperty(display_, root, check, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&idleCheck_), 1);
+    XSetSelectionOwner(display_, Intern("WM_S0"), idleCheck_, CurrentTime);
+    XSync(display_, False);
+    return ManagerSelectionOwner() == idleCheck_;
 }
 
 XSession::~XSession() {
     if (display_) XCloseDisplay(display_);
-    manager_.reset();
+    while (!managers_.empty()) managers_.pop_back();  // the running one first
     bus_.reset();
     server_.reset();
 }
@@ -229,11 +317,43 @@ QMargins XSession::FrameExtents(XWindow w) {
                     static_cast<int>(e[3]));
 }
 
-QRect XSession::WorkArea() {
-    const auto a = Longs(display_, DefaultRootWindow(display_), Intern("_NET_WORKAREA"), XA_CARDINAL);
-    if (a.size() < 4) return {0, 0, kScreenWidth, kScreenHeight};
-    return {static_cast<int>(a[0]), static_cast<int>(a[1]), static_cast<int>(a[2]),
-            static_cast<int>(a[3])};
+XWindow XSession::Parent(XWindow w) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(display_, w, &root, &parent, &children, &n)) return 0;
+    if (children) XFree(children);
+    return parent;
+}
+
+XWindow XSession::Root() { return DefaultRootWindow(display_); }
+
+bool XSession::HasState(XWindow w, const char* state) {
+    const auto states = States(w);
+    return std::find(states.begin(), states.end(), state) != states.end();
+}
+
+std::vector<QRect> XSession::Monitors() {
+    std::vector<QRect> out;
+    int count = 0;
+    XRRMonitorInfo* m = XRRGetMonitors(display_, DefaultRootWindow(display_), True, &count);
+    for (int i = 0; i < count; ++i) out.emplace_back(m[i].x, m[i].y, m[i].width, m[i].height);
+    if (m) XRRFreeMonitors(m);
+    if (out.empty()) out.emplace_back(0, 0, kScreenWidth, kScreenHeight);
+    return out;
+}
+
+QRect XSession::MonitorOf(const QRect& frame) {
+    const auto monitors = Monitors();
+    for (const QRect& m : monitors)
+        if (m.contains(frame.center())) return m;
+    return monitors.front();
+}
+
+QRect XSession::WorkAreaOf(const QRect& frame) {
+    QRect area = MonitorOf(frame);
+    for (const auto& [panel, rect] : panels_)
+        if (area.intersects(rect) && rect.bottom() == area.bottom()) area.setBottom(rect.top() - 1);
+    return area;
 }
 
 SizeHints XSession::NormalHints(XWindow w) {
@@ -319,6 +439,102 @@ void XSession::RequestUnmaximise(XWindow w) {
     XSync(display_, False);
 }
 
+void XSession::RequestFullScreen(XWindow w, bool on) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = Intern("_NET_WM_STATE");
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = on ? 1 : 0;  // add, remove
+    e.xclient.data.l[1] = static_cast<long>(Intern("_NET_WM_STATE_FULLSCREEN"));
+    e.xclient.data.l[3] = 2;  // from a user's tool
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(display_, False);
+}
+
+XWindow XSession::AddPanel(const QRect& monitor, int height) {
+    const QRect rect(monitor.left(), monitor.bottom() + 1 - height, monitor.width(), height);
+    const XWindow root = DefaultRootWindow(display_);
+    const XWindow panel = XCreateSimpleWindow(display_, root, rect.x(), rect.y(), unsigned(rect.width()),
+                                              unsigned(rect.height()), 0, 0, 0x336699);
+    const ::Atom dock = Intern("_NET_WM_WINDOW_TYPE_DOCK");
+    XChangeProperty(display_, panel, Intern("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&dock), 1);
+    // left, right, top, bottom, then each edge's start and end; the bottom
+    // edge is counted from the root window's bottom.
+    XWindowAttributes a;
+    XGetWindowAttributes(display_, root, &a);
+    long strut[12] = {};
+    strut[3] = a.height - rect.top();
+    strut[10] = rect.left();
+    strut[11] = rect.right();
+    XChangeProperty(display_, panel, Intern("_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(strut), 12);
+    XChangeProperty(display_, panel, Intern("_NET_WM_STRUT"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(strut), 4);
+    XSizeHints hints{};
+    hints.flags = PPosition | PSize | USPosition;
+    hints.x = rect.x();
+    hints.y = rect.y();
+    hints.width = rect.width();
+    hints.height = rect.height();
+    XSetWMNormalHints(display_, panel, &hints);
+    XMapWindow(display_, panel);
+    XSync(display_, False);
+    panels_[panel] = rect;
+    return panel;
+}
+
+void XSession::RemovePanel(XWindow panel) {
+    XDestroyWindow(display_, panel);
+    XSync(display_, False);
+    panels_.erase(panel);
+}
+
+void XSession::ReleaseIdleManager() {
+    if (!idleCheck_) return;
+    XDeleteProperty(display_, DefaultRootWindow(display_), Intern("_NET_SUPPORTING_WM_CHECK"));
+    XDestroyWindow(display_, idleCheck_);  // and with it the selection
+    idleCheck_ = 0;
+    XSync(display_, False);
+}
+
+bool XSession::SetScreenSize(QSize size) {
+    const std::string mode = std::to_string(size.width()) + "x" + std::to_string(size.height());
+    return RunXrandr({"--output", "DUMMY0", "--mode", mode, "--fb", mode});
+}
+
+void XSession::Click(int x, int y) {
+    MovePointer(x, y);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XSync(display_, False);
+    Pause(30);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+}
+
+void XSession::DoubleClick(int x, int y) {
+    Click(x, y);
+    Pause(60);  // well inside every manager's double-click time
+    Click(x, y);
+}
+
+void XSession::RequestMove(XWindow w, QPoint frameTopLeft) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = Intern("_NET_MOVERESIZE_WINDOW");
+    e.xclient.format = 32;
+    // NorthWest gravity (the frame's corner), x and y given, from a pager.
+    e.xclient.data.l[0] = NorthWestGravity | (1 << 8) | (1 << 9) | (2 << 12);
+    e.xclient.data.l[1] = frameTopLeft.x();
+    e.xclient.data.l[2] = frameTopLeft.y();
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(display_, False);
+}
+
 void XSession::RequestResize(XWindow w, QSize size) {
     XResizeWindow(display_, w, static_cast<unsigned>(size.width()), static_cast<unsigned>(size.height()));
     XSync(display_, False);
@@ -336,4 +552,4 @@ void XSession::PressKey(const char* keysymName) {
     XSync(display_, False);
 }
 
-}  // namespace desktop_test
+}  // namespace test_support

@@ -1,10 +1,15 @@
 #pragma once
-// A private X server (Xvfb on a free display number), optionally with a
-// real window manager (and the session bus the desktops' managers want),
-// and what a test does through it: reads of window properties and of where
-// windows lie and were first mapped, screenshots, pointer and key input
-// synthesised with XTest, and the requests a user's actions send to the
-// manager.
+// A private X server with, optionally, a real window manager (and the
+// session bus the desktops' managers want), and what a test does through
+// it: reads of window properties and of where windows lie and were first
+// mapped, screenshots, pointer and key input synthesised with XTest, the
+// requests a user's actions send to the manager, and changes of the desk
+// itself: panels, monitors, screen size, managers that come late or are
+// replaced.
+//
+// The server is Xvfb (one 1280 x 1024 screen) unless the test needs real
+// RandR outputs: then the X server's dummy video driver, whose outputs
+// every manager sees and whose size xrandr can change.
 
 #include <map>
 #include <memory>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QMargins>
 #include <QRect>
 
 #include "tests/support/child_process.h"
@@ -22,12 +28,7 @@
 
 typedef struct _XDisplay Display;
 
-namespace desktop_test {
-
-using test_support::ChildProcess;
-using test_support::Ms;
-using test_support::TempDir;
-using test_support::WaitUntil;
+namespace test_support {
 
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
@@ -44,18 +45,31 @@ struct SizeHints {
     std::optional<QSize> min, max;
 };
 
+struct DeskOptions {
+    Manager manager = Manager::kNone;
+    // The dummy driver's server, one 1280 x 1024 output (or two side by
+    // side), instead of Xvfb.
+    bool realOutputs = false;
+    bool twoMonitors = false;  // implies realOutputs
+    // Start the manager only when StartManager() is called.
+    bool managerLater = false;
+};
+
 class XSession {
 public:
-    // Starts Xvfb (1280 x 1024, 24 bits) and the manager, and waits until
-    // the manager has taken the screen. Started() is false, with Error()
-    // saying why, when that failed.
-    explicit XSession(Manager manager);
+    // Starts the server and the manager, and waits until the manager has
+    // taken the screen. Started() is false, with Error() saying why, when
+    // that failed; Error() starts with "no X server" when the server itself
+    // could not start.
+    explicit XSession(Manager manager) : XSession(DeskOptions{manager}) {}
+    explicit XSession(const DeskOptions& options);
     ~XSession();
 
     bool Started() const { return display_ != nullptr; }
     const std::string& Error() const { return error_; }
     std::string DisplayName() const { return ":" + std::to_string(number_); }
     const std::filesystem::path& Folder() const { return dir_.path(); }
+    Manager CurrentManager() const { return manager_; }
 
     // Environment for a Qt program on this display.
     std::vector<std::pair<std::string, std::optional<std::string>>> QtEnvironment() const;
@@ -64,13 +78,23 @@ public:
     std::optional<XWindow> FindWindow(const std::regex& title);
 
     std::string Title(XWindow w);
+    XWindow Parent(XWindow w);                       // a manager's frame, or Root()
+    XWindow Root();
     std::vector<std::string> States(XWindow w);      // _NET_WM_STATE, by name
+    bool HasState(XWindow w, const char* state);
     QRect ClientRect(XWindow w);                     // on the root window
     QMargins FrameExtents(XWindow w);                // zero with no manager
     QRect FrameRect(XWindow w) { return ClientRect(w).marginsAdded(FrameExtents(w)); }
-    QRect WorkArea();                                // the whole screen with no manager
     SizeHints NormalHints(XWindow w);
     std::vector<QImage> Icons(XWindow w);            // _NET_WM_ICON, ARGB32
+
+    // The monitors as the server has them now (RandR), and the area a
+    // maximised frame on the monitor holding `frame`'s centre may take: the
+    // monitor less the edges this session's panels reserve on it. The
+    // test's own account of the desk, not the manager's.
+    std::vector<QRect> Monitors();
+    QRect MonitorOf(const QRect& frame);
+    QRect WorkAreaOf(const QRect& frame);
 
     // Where a top-level window was when it was first mapped, once
     // WatchMaps() has been called before the window was made.
@@ -80,23 +104,52 @@ public:
     QImage Screenshot(const QRect& area);            // Format_RGB32
     void MovePointer(int x, int y);
     void PressKey(const char* keysymName);
+    void Click(int x, int y);                        // the first button
+    void DoubleClick(int x, int y);
 
     // What a title bar's restore button sends (the _NET_WM_STATE client
-    // message), and a program's request for another size.
+    // message), a user's full-screen key, and a program's request for
+    // another size.
     void RequestUnmaximise(XWindow w);
+    void RequestFullScreen(XWindow w, bool on);
     void RequestResize(XWindow w, QSize size);
+    void RequestMove(XWindow w, QPoint frameTopLeft);  // a pager's _NET_MOVERESIZE_WINDOW
+
+    // A panel: a dock window along the bottom of `monitor`, `height` pixels
+    // high, reserving that edge (_NET_WM_STRUT_PARTIAL). Gone with
+    // RemovePanel or the session.
+    XWindow AddPanel(const QRect& monitor, int height);
+    void RemovePanel(XWindow panel);
+
+    // Starts `manager` (replacing the one running, if any) and waits until
+    // it owns the screen. False, with Error() saying why, when it did not.
+    bool StartManager(Manager manager);
+    // Claims the screen as a manager that manages nothing: owns WM_S0 and
+    // names a check window, and never moves, maximises or decorates.
+    bool ClaimScreenAsIdleManager();
+    void ReleaseIdleManager();
+
+    // Sets the one output's mode (dummy server only); false when xrandr
+    // refused.
+    bool SetScreenSize(QSize size);
 
 private:
     unsigned long Intern(const char* name);
     void ReadEvents();
+    bool StartServer(const DeskOptions& options);
+    bool RunXrandr(const std::vector<std::string>& args);
+    XWindow ManagerSelectionOwner();
 
     TempDir dir_;
-    std::unique_ptr<ChildProcess> server_, bus_, manager_;
+    std::unique_ptr<ChildProcess> server_, bus_;
+    std::vector<std::unique_ptr<ChildProcess>> managers_;  // the last one runs
+    Manager manager_ = Manager::kNone;
     std::string busAddress_;
-    std::map<XWindow, QRect> current_, firstMapped_;
+    std::map<XWindow, QRect> current_, firstMapped_, panels_;
+    XWindow idleCheck_ = 0;
     Display* display_ = nullptr;
     int number_ = -1;
     std::string error_;
 };
 
-}  // namespace desktop_test
+}  // namespace test_support

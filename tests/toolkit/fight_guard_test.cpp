@@ -1,6 +1,6 @@
 // When the form stops asking to be maximised: only when the state drops
-// again and again with no pause, as a manager that fights back drops it,
-// never for what users do, however often they do it.
+// again and again with no pause and the manager has never kept the window
+// maximised; never once it has, however often and fast users restore it.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,6 +12,7 @@ namespace {
 struct Case {
     const char* name;
     std::vector<qint64> drops;  // ms
+    int keptBefore;             // the manager kept the window before this drop (from 1); 0: never
     int givesUpAt;              // the drop (from 1) that makes the form give up; 0: never
 };
 
@@ -34,8 +35,10 @@ class FightGuard : public ::testing::TestWithParam<Case> {};
 TEST_P(FightGuard, GivesUpOnlyOnAManagerThatFightsBack) {
     toolkit::Form::FightGuard guard;
     int gaveUpAt = 0;
-    for (std::size_t i = 0; i < GetParam().drops.size() && !gaveUpAt; ++i)
+    for (std::size_t i = 0; i < GetParam().drops.size() && !gaveUpAt; ++i) {
+        if (static_cast<int>(i) + 1 == GetParam().keptBefore) guard.Kept();
         if (guard.Drop(GetParam().drops[i])) gaveUpAt = static_cast<int>(i) + 1;
+    }
     EXPECT_EQ(gaveUpAt, GetParam().givesUpAt);
 }
 
@@ -46,13 +49,17 @@ INSTANTIATE_TEST_SUITE_P(
     Drops, FightGuard,
     ::testing::Values(
         // The manager's own drop at start, five restores and a resize.
-        Case{"StartThenUserActions", Joined({0}, Drops(6, 300, 400)), 0},
-        Case{"ManagerDropsAtOnceEveryTime", Drops(50, 5), kDrops},
-        Case{"JustTooFewInARow", Drops(kDrops - 1, 5), 0},
-        Case{"SlowerThanTheGap", Drops(50, kGap + 1), 0},
+        Case{"StartThenUserActions", Joined({0}, Drops(6, 300, 400)), 0, 0},
+        Case{"ManagerDropsAtOnceEveryTime", Drops(50, 5), 0, kDrops},
+        Case{"JustTooFewInARow", Drops(kDrops - 1, 5), 0, 0},
+        Case{"SlowerThanTheGap", Drops(50, kGap + 1), 0, 0},
         Case{"APauseStartsTheCountAgain",
-             Joined(Drops(kDrops - 1, 5), Drops(kDrops, 5, 10 * kGap)), 2 * kDrops - 1},
-        Case{"ExactlyTheGapStillCounts", Drops(kDrops, kGap), kDrops}),
+             Joined(Drops(kDrops - 1, 5), Drops(kDrops, 5, 10 * kGap)), 0, 2 * kDrops - 1},
+        Case{"ExactlyTheGapStillCounts", Drops(kDrops, kGap), 0, kDrops},
+        // A user restoring again and again, as fast as a button repeats,
+        // once the manager has kept the window maximised.
+        Case{"UserRestoresAfterTheManagerKeptIt", Joined({0}, Drops(50, 5, 2000)), 2, 0},
+        Case{"KeptMidwayStopsTheCount", Drops(50, 5), kDrops - 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

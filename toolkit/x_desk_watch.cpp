@@ -1,0 +1,132 @@
+#include "toolkit/x_desk_watch.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QWindow>
+
+namespace toolkit::x_desktop {
+namespace {
+
+xcb_connection_t* Connection() {
+    if (!qGuiApp) return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+// Adds `mask` to the events this connection already takes from `w` (a
+// client has one mask per window: setting it alone would drop Qt's).
+void AddEvents(xcb_connection_t* c, xcb_window_t w, std::uint32_t mask) {
+    // Checked: the window of another client may be gone by now.
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), &error);
+    std::free(error);
+    if (!a) return;
+    const std::uint32_t events = a->your_event_mask | mask;
+    std::free(a);
+    std::free(xcb_request_check(c, xcb_change_window_attributes_checked(c, w, XCB_CW_EVENT_MASK, &events)));
+}
+
+}  // namespace
+
+class DeskWatch::Filter : public QAbstractNativeEventFilter {
+public:
+    Filter(xcb_connection_t* c, xcb_window_t window, std::function<void(DeskChange)> changed)
+        : c_(c), window_(window), changed_(std::move(changed)) {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        wmS0_ = Atom(c, "WM_S0");
+        manager_ = Atom(c, "MANAGER");
+        check_ = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+        workArea_ = Atom(c, "_NET_WORKAREA");
+        gtkWorkAreas_ = Atom(c, "_GTK_WORKAREAS_D0");
+        // A new manager announces itself to the root's structure listeners
+        // (the MANAGER message); the root's properties carry the areas.
+        AddEvents(c, root_, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
+        WatchOwner();
+        xcb_flush(c);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        switch (e->response_type & 0x7F) {
+            case XCB_CLIENT_MESSAGE: {
+                const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
+                if (m->window == root_ && m->type == manager_ && m->data.data32[1] == wmS0_) Manager();
+                break;
+            }
+            case XCB_DESTROY_NOTIFY:
+                // The old manager's selection window: it ended or gave way.
+                if (reinterpret_cast<const xcb_destroy_notify_event_t*>(e)->window == owner_ &&
+                    owner_ != XCB_WINDOW_NONE)
+                    Manager();
+                break;
+            case XCB_REPARENT_NOTIFY:
+                if (reinterpret_cast<const xcb_reparent_notify_event_t*>(e)->window == window_) Manager();
+                break;
+            case XCB_PROPERTY_NOTIFY: {
+                const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+                if (p->window != root_) break;
+                if (p->atom == check_) Manager();
+                if (p->atom == workArea_ || p->atom == gtkWorkAreas_) changed_(DeskChange::kWorkArea);
+                break;
+            }
+            case XCB_CONFIGURE_NOTIFY:
+                if (reinterpret_cast<const xcb_configure_notify_event_t*>(e)->window == root_)
+                    changed_(DeskChange::kWorkArea);
+                break;
+        }
+        return false;
+    }
+
+private:
+    void Manager() {
+        WatchOwner();
+        changed_(DeskChange::kManager);
+    }
+
+    // Hears of the end of the present WM_S0 owner's window.
+    void WatchOwner() {
+        xcb_get_selection_owner_reply_t* o =
+            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, wmS0_), nullptr);
+        const xcb_window_t owner = o ? o->owner : xcb_window_t{XCB_WINDOW_NONE};
+        std::free(o);
+        if (owner == owner_) return;
+        owner_ = owner;
+        if (owner != XCB_WINDOW_NONE) AddEvents(c_, owner, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        xcb_flush(c_);
+    }
+
+    xcb_connection_t* c_;
+    xcb_window_t window_, root_ = XCB_WINDOW_NONE, owner_ = XCB_WINDOW_NONE;
+    xcb_atom_t wmS0_, manager_, check_, workArea_, gtkWorkAreas_;
+    std::function<void(DeskChange)> changed_;
+};
+
+DeskWatch::DeskWatch(QWindow* window, std::function<void(DeskChange)> changed) {
+    xcb_connection_t* c = Connection();
+    if (!c || !window) return;
+    filter_ = std::make_unique<Filter>(c, static_cast<xcb_window_t>(window->winId()), std::move(changed));
+    qGuiApp->installNativeEventFilter(filter_.get());
+}
+
+DeskWatch::~DeskWatch() {
+    if (filter_ && qGuiApp) qGuiApp->removeNativeEventFilter(filter_.get());
+}
+
+}  // namespace toolkit::x_desktop

@@ -1,0 +1,34 @@
+#pragma once
+// Tells the form when the X desk under its window changes: a window
+// manager appears, is replaced or goes away, or the area a maximised
+// window may take changes (a panel comes or goes, the screen changes
+// size). Event-driven, from the X events Qt's connection receives.
+
+#include <functional>
+#include <memory>
+
+class QWindow;
+
+namespace toolkit::x_desktop {
+
+enum class DeskChange {
+    kManager,   // the WM_S0 selection changed hands, or the window's parent
+                // changed (a manager took it in or let it go)
+    kWorkArea,  // _NET_WORKAREA, _GTK_WORKAREAS_D0 or the root's size
+};
+
+class DeskWatch {
+public:
+    // Watches while it lives; `changed` runs on the event loop's thread.
+    // Does nothing off X.
+    DeskWatch(QWindow* window, std::function<void(DeskChange)> changed);
+    ~DeskWatch();
+    DeskWatch(const DeskWatch&) = delete;
+    DeskWatch& operator=(const DeskWatch&) = delete;
+
+private:
+    class Filter;
+    std::unique_ptr<Filter> filter_;
+};
+
+}  // namespace toolkit::x_desktop
