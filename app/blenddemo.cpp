@@ -71,7 +71,8 @@ private:
             return;
         }
         if (!missing_.isEmpty()) {
-            std::fprintf(stderr, "blenddemo: %s.\n", DescribeMissing(text).toLocal8Bit().constData());
+            std::fprintf(stderr, "blenddemo: %s.\n",
+                         DescribeMissing(text).toLocal8Bit().constData());
         } else if (!tried_.isEmpty()) {
             std::fprintf(stderr, "blenddemo: cannot reach the display: %s.\n",
                          Describe().toLocal8Bit().constData());

@@ -34,7 +34,8 @@ int UsageError(const std::string& what) {
 bool PlayOne(const std::string& path, bool quiet) {
     const platform_sound::WaveInspection inspection = platform_sound::InspectWave(path.c_str());
     if (inspection.verdict != platform_sound::WaveVerdict::kPlayable) {
-        std::fprintf(stderr, "playwave: %s: %s\n", path.c_str(), app::InspectionCause(inspection).c_str());
+        std::fprintf(stderr, "playwave: %s: %s\n", path.c_str(),
+                     app::InspectionCause(inspection).c_str());
         return false;
     }
     if (!quiet) {
@@ -47,7 +48,7 @@ bool PlayOne(const std::string& path, bool quiet) {
     const std::string text = player.MCIError();
     std::fprintf(stderr, "playwave: %s: %s\n", path.c_str(),
                  app::PlayFailureCause(player.MCIErrorCode(), text.substr(0, text.find('\0')),
-                                            player.DeviceReason())
+                                       player.DeviceReason())
                      .c_str());
     return false;
 }

@@ -24,7 +24,8 @@ std::string InspectionCause(const platform_sound::WaveInspection& inspection) {
             return inspection.fileSize == 0 ? "not a wave file (it is empty)" : "not a wave file";
         case WaveVerdict::kCutShort: return "cut short: the file ends before its sound data does";
         case WaveVerdict::kUndecodableEncoding:
-            std::snprintf(cause, sizeof cause, "its encoding (wave format tag 0x%04x) cannot be decoded",
+            std::snprintf(cause, sizeof cause,
+                          "its encoding (wave format tag 0x%04x) cannot be decoded",
                           static_cast<unsigned>(inspection.formatTag));
             return cause;
         case WaveVerdict::kDamaged: return "damaged wave file: " + inspection.decoderMessage;
@@ -34,12 +35,13 @@ std::string InspectionCause(const platform_sound::WaveInspection& inspection) {
 }
 
 std::string InfoLine(const std::string& path, const platform_sound::WaveInspection& inspection) {
-    const double seconds =
-        inspection.sampleRate > 0 ? static_cast<double>(inspection.frames) / inspection.sampleRate : 0;
+    const double seconds = inspection.sampleRate > 0
+                               ? static_cast<double>(inspection.frames) / inspection.sampleRate
+                               : 0;
     char line[128];
     std::snprintf(line, sizeof line, ": %d Hz, %d channel%s, %s, %.3f s", inspection.sampleRate,
-                  inspection.channels, inspection.channels == 1 ? "" : "s", inspection.encoding.c_str(),
-                  seconds);
+                  inspection.channels, inspection.channels == 1 ? "" : "s",
+                  inspection.encoding.c_str(), seconds);
     return path + line;
 }
 
@@ -48,11 +50,13 @@ std::string PlayFailureCause(std::int32_t code, const std::string& errorText,
     switch (static_cast<platform_sound::MCIERROR>(code)) {
         case platform_sound::MCIERR_HARDWARE: {
             std::string cause =
-                "no audio device could play it (the default output is missing, refused the sound or failed)";
+                "no audio device could play it (the default output is missing, refused the sound "
+                "or failed)";
             if (!deviceReason.empty()) cause += ": " + deviceReason;
             return cause;
         }
-        case platform_sound::MCIERR_FILE_READ: return "could not be read to its end (did it change?)";
+        case platform_sound::MCIERR_FILE_READ:
+            return "could not be read to its end (did it change?)";
         case platform_sound::MCIERR_INVALID_FILE: return "not a playable wave file";
         case platform_sound::MCIERR_FILE_NOT_FOUND: return "not found";
         default: return errorText;

@@ -75,7 +75,7 @@ class SurfaceDC {
 public:
     SurfaceDC(std::vector<std::uint32_t>& pixels, int width, int height)
         : dc_(platform::CreateSurfaceDC(pixels.data(), width, height,
-                                   width * static_cast<int>(sizeof(std::uint32_t)))) {}
+                                        width * static_cast<int>(sizeof(std::uint32_t)))) {}
     ~SurfaceDC() { platform::DeleteDC(dc_); }
     SurfaceDC(const SurfaceDC&) = delete;
     SurfaceDC& operator=(const SurfaceDC&) = delete;

@@ -61,10 +61,12 @@ std::uint32_t WatchPixel(int x, int y) {
 }
 
 std::uint32_t BackgroundPixel(int x, int y) {
-    const std::uint32_t n = Noise(static_cast<std::uint32_t>(y) + 1000u, static_cast<std::uint32_t>(x));
+    const std::uint32_t n =
+        Noise(static_cast<std::uint32_t>(y) + 1000u, static_cast<std::uint32_t>(x));
     const auto ux = static_cast<std::uint32_t>(x);
     const auto uy = static_cast<std::uint32_t>(y);
-    return Word((ux * 255 / kSceneWidth + (n & 31)) & 0xFF, (uy * 255 / kSceneHeight + (n >> 5 & 31)) & 0xFF,
+    return Word((ux * 255 / kSceneWidth + (n & 31)) & 0xFF,
+                (uy * 255 / kSceneHeight + (n >> 5 & 31)) & 0xFF,
                 ((ux + uy) / 3 + (n >> 10 & 63)) & 0xFF);
 }
 
@@ -85,7 +87,7 @@ BlendScene Build() {
     args.DstW = kSceneWidth, args.DstH = kSceneHeight;
     args.Alpha = kSceneAlpha, args.TransColor = kMaskColour;
     test_support::ModelBlit(args, {scene.blended.data(), kSceneWidth, kSceneHeight, kSceneWidth},
-                               {scene.source.data(), kSceneWidth, kSceneHeight, kSceneWidth}, 0);
+                            {scene.source.data(), kSceneWidth, kSceneHeight, kSceneWidth}, 0);
     return scene;
 }
 
@@ -101,7 +103,8 @@ int LargestChannelError(const std::uint32_t* rows, std::size_t strideWords) {
     int largest = 0;
     for (int y = 0; y < kSceneHeight; ++y) {
         const std::uint32_t* got = rows + static_cast<std::size_t>(y) * strideWords;
-        const std::uint32_t* want = scene.blended.data() + static_cast<std::size_t>(y) * kSceneWidth;
+        const std::uint32_t* want =
+            scene.blended.data() + static_cast<std::size_t>(y) * kSceneWidth;
         for (int x = 0; x < kSceneWidth; ++x) {
             for (int shift = 0; shift <= 16; shift += 8) {
                 const int a = static_cast<int>(got[x] >> shift & 0xFF);

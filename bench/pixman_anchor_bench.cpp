@@ -37,8 +37,8 @@ void BM_Anchor_Pixman(benchmark::State& state) {
         return;
     }
     const auto composite = [&] {
-        pixman_image_composite32(PIXMAN_OP_OVER, src.get(), mask.get(), dst.get(), 0, 0, 0, 0, 0,
-                                 0, bench::kSceneWidth, bench::kSceneHeight);
+        pixman_image_composite32(PIXMAN_OP_OVER, src.get(), mask.get(), dst.get(), 0, 0, 0, 0, 0, 0,
+                                 bench::kSceneWidth, bench::kSceneHeight);
     };
     composite();
     if (!bench::MatchesScene(state, dstBits.data(), bench::kSceneWidth, bench::kPeerTolerance,

@@ -71,8 +71,8 @@ platform::WordBuffer Allocate(std::int32_t count) {
 // Reads the work bitmap bottom row first; rows a failed or short read does
 // not reach stay zero, as a freshly zeroed array would. True when every row
 // was read.
-bool ReadInto(const DeviceCalls& calls, platform::HDC dc, platform::HBITMAP bitmap, PixelWord* pixels,
-              std::int32_t w, std::int32_t h, platform::BITMAPINFO* header) {
+bool ReadInto(const DeviceCalls& calls, platform::HDC dc, platform::HBITMAP bitmap,
+              PixelWord* pixels, std::int32_t w, std::int32_t h, platform::BITMAPINFO* header) {
     int rows = calls.getDIBits(dc, bitmap, 0, static_cast<platform::UINT>(h), pixels, header,
                                platform::DIB_RGB_COLORS);
     if (rows < 0) rows = 0;
@@ -120,14 +120,14 @@ std::int32_t AlphaBlendThrough(const DeviceCalls& calls, platform::HDC DstDC, st
     // Every transfer must succeed for the result to mean anything.
     bool readAll =
         calls.bitBlt(work.dstDC(), 0, 0, DstW, DstH, DstDC, DstX, DstY, platform::SRCCOPY) != 0;
-    readAll &= calls.bitBlt(work.srcDC(), 0, 0, DstW, DstH, SrcDC, SrcX, SrcY, platform::SRCCOPY) != 0;
-    readAll &= ReadInto(calls, work.dstDC(), work.dstBitmap(), dstPixels.data(), DstW, DstH,
-                        &header);
-    readAll &= ReadInto(calls, work.srcDC(), work.srcBitmap(), srcPixels.data(), DstW, DstH,
-                        &header);
+    readAll &=
+        calls.bitBlt(work.srcDC(), 0, 0, DstW, DstH, SrcDC, SrcX, SrcY, platform::SRCCOPY) != 0;
+    readAll &=
+        ReadInto(calls, work.dstDC(), work.dstBitmap(), dstPixels.data(), DstW, DstH, &header);
+    readAll &=
+        ReadInto(calls, work.srcDC(), work.srcBitmap(), srcPixels.data(), DstW, DstH, &header);
 
-    const std::uint32_t maskKey =
-        (Flags & 1) ? static_cast<std::uint32_t>(TransColor) : kNoMaskKey;
+    const std::uint32_t maskKey = (Flags & 1) ? static_cast<std::uint32_t>(TransColor) : kNoMaskKey;
     for (std::int32_t y = 0; y < DstH; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(DstW);
         BlendRow(dstPixels.data() + row, srcPixels.data() + row, static_cast<std::size_t>(DstW),

@@ -37,7 +37,8 @@ std::int32_t KivAlphaBlend(platform::HDC DstDC, std::int32_t DstX, std::int32_t 
 // The device-context calls one blit makes, so that a test can log them.
 struct DeviceCalls {
     decltype(&platform::CreateCompatibleDC) createCompatibleDC = platform::CreateCompatibleDC;
-    decltype(&platform::CreateCompatibleBitmap) createCompatibleBitmap = platform::CreateCompatibleBitmap;
+    decltype(&platform::CreateCompatibleBitmap) createCompatibleBitmap =
+        platform::CreateCompatibleBitmap;
     decltype(&platform::SelectObject) selectObject = platform::SelectObject;
     decltype(&platform::BitBlt) bitBlt = platform::BitBlt;
     decltype(&platform::GetDIBits) getDIBits = platform::GetDIBits;

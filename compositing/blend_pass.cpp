@@ -73,12 +73,15 @@ void BlendRowKernel(PixelWord* dst, const PixelWord* src, std::size_t count, std
             const auto dw = hn::BitCast(d16, d);
             const auto sw = hn::BitCast(d16, s);
             const auto br = Div255(
-                hn::Add(Mix(hn::And(dw, lowBytes), hn::And(sw, lowBytes), k16, a16), blueBias), magicBR);
-            const auto gx = Div255(Mix(hn::ShiftRight<8>(dw), hn::ShiftRight<8>(sw), k16, a16), magicGX);
+                hn::Add(Mix(hn::And(dw, lowBytes), hn::And(sw, lowBytes), k16, a16), blueBias),
+                magicBR);
+            const auto gx =
+                Div255(Mix(hn::ShiftRight<8>(dw), hn::ShiftRight<8>(sw), k16, a16), magicGX);
             blended = hn::BitCast(d32, hn::Or(br, hn::ShiftLeft<8>(gx)));
         }
         // Inside the picture nothing is masked: no select needed.
-        hn::StoreU(hn::AllFalse(d32, keep) ? blended : hn::IfThenElse(keep, d, blended), d32, dst + i);
+        hn::StoreU(hn::AllFalse(d32, keep) ? blended : hn::IfThenElse(keep, d, blended), d32,
+                   dst + i);
     }
     BlendRowScalar(dst + i, src + i, count - i, alpha, maskKey);
 }

@@ -50,7 +50,8 @@ private:
 // they must play no part in the mask test or the blend.
 std::uint32_t SeededPixel(Pixels& rng, std::uint8_t magentaShare) {
     const std::uint64_t r = rng.Next();
-    const std::uint32_t top = (r >> 56) < 200 ? 0xFF000000u : static_cast<std::uint32_t>(r >> 32) & 0xFF000000u;
+    const std::uint32_t top =
+        (r >> 56) < 200 ? 0xFF000000u : static_cast<std::uint32_t>(r >> 32) & 0xFF000000u;
     if (((r >> 48) & 0xFF) < magentaShare) return top | 0xFF00FFu;
     return top | (static_cast<std::uint32_t>(r) & 0xFFFFFFu);
 }
@@ -119,14 +120,17 @@ BlitCase DecodeBlitCase(const std::uint8_t* data, std::size_t size) {
     // Pixels: given ones first, then seeded ones.
     for (SurfacePixels* s : {&c.src, &c.dst}) {
         s->pixels.resize(static_cast<std::size_t>(s->width) * s->height);
-        for (std::uint32_t& p : s->pixels) p = in.AtEnd() ? SeededPixel(rng, magentaShare) : in.U32();
+        for (std::uint32_t& p : s->pixels)
+            p = in.AtEnd() ? SeededPixel(rng, magentaShare) : in.U32();
     }
 
     std::uint32_t key = 0;
     switch (static_cast<KeyMode>(keyMode & 3)) {
         case KeyMode::kMagenta: key = 0xFF00FF; break;
         case KeyMode::kRaw: key = rawKey; break;
-        case KeyMode::kSourcePixel: key = c.src.pixels[rawKey % c.src.pixels.size()] & 0xFFFFFF; break;
+        case KeyMode::kSourcePixel:
+            key = c.src.pixels[rawKey % c.src.pixels.size()] & 0xFFFFFF;
+            break;
         case KeyMode::kBlack: key = 0; break;
     }
     if (keyMode & 4) key |= (rawKey & 0xFF000000u) ? (rawKey & 0xFF000000u) : 0x01000000u;

@@ -49,19 +49,17 @@ void BlitScene::Build(Side& side, const SurfacePixels& desc, HandleKind kind,
     switch (kind) {
         case HandleKind::kSurface:
         case HandleKind::kShared:
-            side.surfaceDc = platform::CreateSurfaceDC(side.pixels.data(), side.width, side.height, side.width * 4);
+            side.surfaceDc = platform::CreateSurfaceDC(side.pixels.data(), side.width, side.height,
+                                                       side.width * 4);
             if (side.surfaceDc == platform::kNullDC) HarnessFault("surface DC");
             side.handle = side.surfaceDc;
             side.live = true;
             return;
-        case HandleKind::kNull:
-            side.handle = platform::kNullDC;
-            return;
-        case HandleKind::kMadeUp:
-            side.handle = platform::HDC{madeUp};
-            return;
+        case HandleKind::kNull: side.handle = platform::kNullDC; return;
+        case HandleKind::kMadeUp: side.handle = platform::HDC{madeUp}; return;
         case HandleKind::kDeleted: {
-            const platform::HDC gone = platform::CreateSurfaceDC(side.pixels.data(), side.width, side.height, side.width * 4);
+            const platform::HDC gone = platform::CreateSurfaceDC(side.pixels.data(), side.width,
+                                                                 side.height, side.width * 4);
             if (gone == platform::kNullDC || !platform::DeleteDC(gone)) HarnessFault("deleted DC");
             side.handle = gone;
             return;
@@ -75,8 +73,8 @@ void BlitScene::Build(Side& side, const SurfacePixels& desc, HandleKind kind,
                 HarnessFault("memory DC");
             const platform::BITMAPINFO info = TopDownHeader(side.width, side.height);
             if (platform::SetDIBitsToDevice(side.memoryDc, 0, 0, side.width, side.height, 0, 0, 0,
-                                       side.height, side.pixels.data(), &info,
-                                       platform::DIB_RGB_COLORS) != side.height)
+                                            side.height, side.pixels.data(), &info,
+                                            platform::DIB_RGB_COLORS) != side.height)
                 HarnessFault("memory DC pixels");
             for (std::uint32_t& p : side.pixels) p &= 0xFFFFFFu;  // what the bitmap holds
             side.handle = side.memoryDc;
@@ -102,7 +100,7 @@ Picture BlitScene::Read(const Side& side) {
     if (side.memory) {
         platform::BITMAPINFO info = TopDownHeader(side.width, side.height);
         if (platform::GetDIBits(side.memoryDc, side.bitmap, 0, side.height, p.pixels.data(), &info,
-                           platform::DIB_RGB_COLORS) != side.height)
+                                platform::DIB_RGB_COLORS) != side.height)
             HarnessFault("reading a memory DC");
     }
     return p;

@@ -47,19 +47,20 @@ Outcome Expected(const BlitCase& c, const Picture& dst, const Picture& src, bool
     out.notifications = c.DstH;
     if (bothLive)
         test_support::ModelBlit(args, {out.dst.pixels.data(), dst.width, dst.height, dst.width},
-                                   Words(src), dstIsMemory ? 0u : 0xFF000000u);
+                                Words(src), dstIsMemory ? 0u : 0xFF000000u);
     return out;
 }
 
 void Describe(const BlitCase& c) {
     std::fprintf(stderr,
-                 "  dst %dx%d kind %d, src %dx%d kind %d, made-up 0x%08" PRIx32 "\n"
+                 "  dst %dx%d kind %d, src %dx%d kind %d, made-up 0x%08" PRIx32
+                 "\n"
                  "  KivAlphaBlend(DstX %" PRId32 ", DstY %" PRId32 ", DstW %" PRId32
                  ", DstH %" PRId32 ", SrcX %" PRId32 ", SrcY %" PRId32
                  ", Alpha %u, TransColor 0x%08" PRIx32 ", Flags 0x%08" PRIx32 ")\n",
-                 c.dst.width, c.dst.height, static_cast<int>(c.dstKind), c.src.width,
-                 c.src.height, static_cast<int>(c.srcKind), c.madeUpHandle, c.DstX, c.DstY,
-                 c.DstW, c.DstH, c.SrcX, c.SrcY, static_cast<unsigned>(c.Alpha),
+                 c.dst.width, c.dst.height, static_cast<int>(c.dstKind), c.src.width, c.src.height,
+                 static_cast<int>(c.srcKind), c.madeUpHandle, c.DstX, c.DstY, c.DstW, c.DstH,
+                 c.SrcX, c.SrcY, static_cast<unsigned>(c.Alpha),
                  static_cast<std::uint32_t>(c.TransColor), static_cast<std::uint32_t>(c.Flags));
 }
 
@@ -73,8 +74,9 @@ void ComparePictures(const BlitCase& c, const char* side, const Picture& want, c
     for (int y = 0; y < want.height; ++y) {
         for (int x = 0; x < want.width; ++x) {
             if (want.at(x, y) == got.at(x, y)) continue;
-            std::fprintf(stderr, "fuzz_alpha_blend: %s pixel (%d, %d) is 0x%08" PRIx32
-                                 ", the model says 0x%08" PRIx32 "\n",
+            std::fprintf(stderr,
+                         "fuzz_alpha_blend: %s pixel (%d, %d) is 0x%08" PRIx32
+                         ", the model says 0x%08" PRIx32 "\n",
                          side, x, y, got.at(x, y), want.at(x, y));
             Mismatch(c, "pixels differ from the model");
         }
@@ -85,17 +87,16 @@ void Run(const BlitCase& c) {
     BlitScene scene(c);
     const Picture dstBefore = scene.Dst();
     const Picture srcBefore = scene.Src();
-    const Outcome want = Expected(c, dstBefore, srcBefore, scene.DstLive() && scene.SrcLive(),
-                                  scene.DstIsMemory());
+    const Outcome want =
+        Expected(c, dstBefore, srcBefore, scene.DstLive() && scene.SrcLive(), scene.DstIsMemory());
 
     const platform::LiveObjects liveBefore = platform::CountLiveObjects();
     int notifications = 0;
     bool overflow = false;
     try {
-        const std::int32_t result =
-            compositing::KivAlphaBlend(scene.DstDC(), c.DstX, c.DstY, c.DstW, c.DstH, scene.SrcDC(),
-                                       c.SrcX, c.SrcY, c.Alpha, c.TransColor, c.Flags,
-                                       [&notifications] { ++notifications; });
+        const std::int32_t result = compositing::KivAlphaBlend(
+            scene.DstDC(), c.DstX, c.DstY, c.DstW, c.DstH, scene.SrcDC(), c.SrcX, c.SrcY, c.Alpha,
+            c.TransColor, c.Flags, [&notifications] { ++notifications; });
         if (result != 0) Mismatch(c, "the result is not 0");
     } catch (const runtime::RunTimeError& e) {
         if (e.number() != runtime::kOverflow) Mismatch(c, e.what());
@@ -103,13 +104,15 @@ void Run(const BlitCase& c) {
     }
 
     if (overflow != want.overflow)
-        Mismatch(c, overflow ? "Overflow raised for a count that fits" : "no Overflow for a count beyond 31 bits");
+        Mismatch(c, overflow ? "Overflow raised for a count that fits"
+                             : "no Overflow for a count beyond 31 bits");
     if (notifications != want.notifications) {
         std::fprintf(stderr, "fuzz_alpha_blend: %d notifications, the model says %d\n",
                      notifications, want.notifications);
         Mismatch(c, "wrong number of notifications");
     }
-    if (!(platform::CountLiveObjects() == liveBefore)) Mismatch(c, "the call leaked or freed GDI objects");
+    if (!(platform::CountLiveObjects() == liveBefore))
+        Mismatch(c, "the call leaked or freed GDI objects");
     ComparePictures(c, "destination", want.dst, scene.Dst());
     if (!scene.SrcSharesDst()) ComparePictures(c, "source", srcBefore, scene.Src());
 }

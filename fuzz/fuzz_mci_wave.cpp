@@ -83,8 +83,10 @@ private:
     std::abort();
 }
 
-std::unique_ptr<platform_sound::WaveOutput> OpenCapturingOutput(const platform_sound::WaveFormat& format) {
-    if (format.sampleRate <= 0 || format.channels <= 0) Fail("output opened for a rate or channels <= 0", 0);
+std::unique_ptr<platform_sound::WaveOutput> OpenCapturingOutput(
+    const platform_sound::WaveFormat& format) {
+    if (format.sampleRate <= 0 || format.channels <= 0)
+        Fail("output opened for a rate or channels <= 0", 0);
     ++capture.opens;
     capture.format = format;
     return std::make_unique<CapturingOutput>(format);
@@ -118,10 +120,11 @@ void WriteInput(const std::uint8_t* data, std::size_t size) {
 void ReportCapHit(const std::uint8_t* data, std::size_t size) {
     static int reported = 0;
     if (reported >= 10) return;
-    const std::string name = "decode-cap-" + std::to_string(++reported) + "-" +
-                             std::to_string(::getpid()) + ".wav";
-    std::fprintf(stderr, "fuzz_mci_wave: a %zu-byte file decoded to over %" PRIu64
-                         " samples; saved as %s\n", size, capture.sampleCap, name.c_str());
+    const std::string name =
+        "decode-cap-" + std::to_string(++reported) + "-" + std::to_string(::getpid()) + ".wav";
+    std::fprintf(
+        stderr, "fuzz_mci_wave: a %zu-byte file decoded to over %" PRIu64 " samples; saved as %s\n",
+        size, capture.sampleCap, name.c_str());
     if (FILE* out = std::fopen(name.c_str(), "wb")) {
         std::fwrite(data, 1, size, out);
         std::fclose(out);
@@ -159,7 +162,8 @@ Outcome OpenPlayClose(std::size_t size) {
         outcome.played = mciSendCommandA(open.wDeviceID, MCI_PLAY, MCI_WAIT, &play);
         outcome.wasPlayed = true;
         if (outcome.played == MCIERR_HARDWARE) {
-            if (!capture.capHit) Fail("the capturing output cannot fail, yet play reported the hardware", 0);
+            if (!capture.capHit)
+                Fail("the capturing output cannot fail, yet play reported the hardware", 0);
         } else if (outcome.played != MMSYSERR_NOERROR && outcome.played != MCIERR_FILE_READ) {
             Fail("play gave a code outside the known set", outcome.played);
         }
@@ -198,8 +202,8 @@ struct Encoding {
 };
 
 constexpr Encoding kEncodings[] = {
-    {SampleFormat::kU8, 1, 8},       {SampleFormat::kS16, 1, 16},   {SampleFormat::kS24, 1, 24},
-    {SampleFormat::kS32, 1, 32},     {SampleFormat::kFloat, 3, 32}, {SampleFormat::kDouble, 3, 64},
+    {SampleFormat::kU8, 1, 8},   {SampleFormat::kS16, 1, 16},   {SampleFormat::kS24, 1, 24},
+    {SampleFormat::kS32, 1, 32}, {SampleFormat::kFloat, 3, 32}, {SampleFormat::kDouble, 3, 64},
 };
 
 // How the generated file is laid out, and which faults it carries.
@@ -242,7 +246,8 @@ void PutId(std::vector<unsigned char>& out, const char* id) { out.insert(out.end
 
 // The file; `dataStart` and `declaredEnd` are where its data chunk's bytes
 // start and where its size field says they end.
-std::vector<unsigned char> Build(const Plan& plan, std::size_t& dataStart, std::size_t& declaredEnd) {
+std::vector<unsigned char> Build(const Plan& plan, std::size_t& dataStart,
+                                 std::size_t& declaredEnd) {
     const std::uint16_t bytesPerSample = plan.encoding.bits / 8;
     const auto blockAlign = static_cast<std::uint16_t>(bytesPerSample * plan.channels);
     std::vector<unsigned char> out;
@@ -263,8 +268,8 @@ std::vector<unsigned char> Build(const Plan& plan, std::size_t& dataStart, std::
         Put(out, 0, 4);                   // no speaker positions
         // The format's GUID: its tag, then the fixed tail of the base GUID.
         Put(out, plan.encoding.tag, 2);
-        constexpr unsigned char kTail[] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
-                                           0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        constexpr unsigned char kTail[] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                           0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
         out.insert(out.end(), std::begin(kTail), std::end(kTail));
     }
     if (plan.chunkBefore) {
@@ -320,16 +325,20 @@ void CheckGenerated(const std::uint8_t* data, std::size_t size) {
         Fail("an honest PCM file was refused", outcome.opened);
     if (outcome.played != platform_sound::MMSYSERR_NOERROR)
         Fail("an honest PCM file did not play", outcome.played);
-    if (capture.opens != 1) Fail("the output was not opened once", static_cast<std::uint64_t>(capture.opens));
+    if (capture.opens != 1)
+        Fail("the output was not opened once", static_cast<std::uint64_t>(capture.opens));
     if (capture.format.sample != plan.encoding.format)
-        Fail("the output was not opened in the file's own format", static_cast<std::uint64_t>(capture.format.sample));
-    if (capture.format.channels != plan.channels || capture.format.sampleRate != static_cast<int>(plan.rate))
-        Fail("the output was opened for other channels or rate", static_cast<std::uint64_t>(capture.format.sampleRate));
+        Fail("the output was not opened in the file's own format",
+             static_cast<std::uint64_t>(capture.format.sample));
+    if (capture.format.channels != plan.channels ||
+        capture.format.sampleRate != static_cast<int>(plan.rate))
+        Fail("the output was opened for other channels or rate",
+             static_cast<std::uint64_t>(capture.format.sampleRate));
     if (capture.bytes != expected) {
-        const auto diff = std::mismatch(capture.bytes.begin(), capture.bytes.end(), expected.begin(),
-                                        expected.end());
-        std::fprintf(stderr, "fuzz_mci_wave: played %zu bytes, the data chunk holds %zu\n", capture.bytes.size(),
-                     expected.size());
+        const auto diff = std::mismatch(capture.bytes.begin(), capture.bytes.end(),
+                                        expected.begin(), expected.end());
+        std::fprintf(stderr, "fuzz_mci_wave: played %zu bytes, the data chunk holds %zu\n",
+                     capture.bytes.size(), expected.size());
         Fail("the bytes played differ from the data chunk from byte",
              static_cast<std::uint64_t>(diff.first - capture.bytes.begin()));
     }

@@ -127,13 +127,12 @@ constexpr bool RowsInOrder() {
 static_assert(RowsInOrder(), "one row per index, hour cells filled for 0..11 only");
 
 // The exceptions to the size, shape and style rules, as the layout has them.
-constexpr std::array kTallSeconds{0, 30};  // 75 x 135
+constexpr std::array kTallSeconds{0, 30};                                      // 75 x 135
 constexpr std::array kLargeMinutes{0, 5, 15, 20, 25, 30, 35, 40, 45, 50, 55};  // 135 x 135
-constexpr int kWideMinute = 10;  // 135 x 120
+constexpr int kWideMinute = 10;                                                // 135 x 120
 constexpr std::array kOvalSeconds{0, 5, 10, 15, 20, 25, 30, 36};
-constexpr std::array kOpaqueSeconds{
-    0,  1,  5,  10, 11, 15, 20, 25, 36, 38, 39, 41, 42, 43, 44, 46, 47,
-    48, 49, 51, 52, 53, 54, 56, 57, 58};
+constexpr std::array kOpaqueSeconds{0,  1,  5,  10, 11, 15, 20, 25, 36, 38, 39, 41, 42,
+                                    43, 44, 46, 47, 48, 49, 51, 52, 53, 54, 56, 57, 58};
 
 template <std::size_t N>
 constexpr bool Contains(const std::array<int, N>& set, int i) {

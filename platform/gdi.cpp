@@ -30,9 +30,9 @@ struct Surface {
     std::uint32_t* pixels = nullptr;
     int width = 0;
     int height = 0;
-    std::ptrdiff_t stride = 0;       // in words
-    std::uint32_t keepBits = ~0u;    // of every word copied in
-    std::uint32_t setBits = 0;       // ORed into every word written (0xFF000000 for RGB32)
+    std::ptrdiff_t stride = 0;     // in words
+    std::uint32_t keepBits = ~0u;  // of every word copied in
+    std::uint32_t setBits = 0;     // ORed into every word written (0xFF000000 for RGB32)
 
     std::uint32_t* Row(int y) const { return pixels + y * stride; }
 };
@@ -70,8 +70,12 @@ struct Bitmap {
     // copy instead of a row-by-row one that clears bits on the way.
     std::uint32_t* BottomRow() { return pixels.data(); }
     Surface View() {
-        return {BottomRow() + static_cast<std::ptrdiff_t>(height - 1) * width, width, height,
-                -static_cast<std::ptrdiff_t>(width), 0x00FFFFFFu, 0};
+        return {BottomRow() + static_cast<std::ptrdiff_t>(height - 1) * width,
+                width,
+                height,
+                -static_cast<std::ptrdiff_t>(width),
+                0x00FFFFFFu,
+                0};
     }
 };
 
@@ -93,9 +97,9 @@ struct Bounds {
 
 struct Dc {
     bool isSurface = false;
-    Surface surface;              // surface DCs
-    Bounds drawn;                 // surface DCs: drawn since TakeDrawnRect
-    std::uint32_t selected = 0;   // memory DCs: raw HBITMAP value
+    Surface surface;             // surface DCs
+    Bounds drawn;                // surface DCs: drawn since TakeDrawnRect
+    std::uint32_t selected = 0;  // memory DCs: raw HBITMAP value
 };
 
 template <typename T>
@@ -213,8 +217,7 @@ bool HeaderOk(const BITMAPINFO* info) {
     if (!info) return false;
     const BITMAPINFOHEADER& h = info->bmiHeader;
     return h.biSize >= sizeof(BITMAPINFOHEADER) && h.biPlanes == 1 && h.biBitCount == 32 &&
-           h.biCompression == BI_RGB && h.biWidth > 0 && h.biHeight != 0 &&
-           h.biHeight != INT32_MIN;
+           h.biCompression == BI_RGB && h.biWidth > 0 && h.biHeight != 0 && h.biHeight != INT32_MIN;
 }
 
 }  // namespace
@@ -310,15 +313,14 @@ BOOL BitBlt(HDC dest, int xDest, int yDest, int width, int height, HDC src, int 
         } catch (const std::bad_alloc&) {
             return 0;
         }
-        CopyWordRows(aside.data(), w, ss.Row(static_cast<int>(sy)) + sx, ss.stride,
-                               rows, rowWords, ~0u, 0);
-        CopyWordRows(ds.Row(static_cast<int>(dy)) + dx, ds.stride, aside.data(), w, rows,
-                               rowWords, ds.keepBits, ds.setBits);
+        CopyWordRows(aside.data(), w, ss.Row(static_cast<int>(sy)) + sx, ss.stride, rows, rowWords,
+                     ~0u, 0);
+        CopyWordRows(ds.Row(static_cast<int>(dy)) + dx, ds.stride, aside.data(), w, rows, rowWords,
+                     ds.keepBits, ds.setBits);
         return 1;
     }
-    CopyWordRows(ds.Row(static_cast<int>(dy)) + dx, ds.stride,
-                           ss.Row(static_cast<int>(sy)) + sx, ss.stride, rows, rowWords, ds.keepBits,
-                           ds.setBits);
+    CopyWordRows(ds.Row(static_cast<int>(dy)) + dx, ds.stride, ss.Row(static_cast<int>(sy)) + sx,
+                 ss.stride, rows, rowWords, ds.keepBits, ds.setBits);
     return 1;
 }
 
@@ -343,8 +345,8 @@ int GetDIBits(HDC dcHandle, HBITMAP bitmap, UINT start, UINT lines, void* bits, 
     }
     // Scan line (start + i) counted from the top is row height - 1 - start - i from the bottom.
     const std::size_t firstFromBottom = static_cast<std::size_t>(bm->height - 1) - start;
-    CopyWordRows(out, bm->width, bm->BottomRow() + firstFromBottom * w, -bm->width, rows,
-                           w, ~0u, 0);
+    CopyWordRows(out, bm->width, bm->BottomRow() + firstFromBottom * w, -bm->width, rows, w, ~0u,
+                 0);
     return n;
 }
 
@@ -358,21 +360,23 @@ int SetDIBitsToDevice(HDC dcHandle, int xDest, int yDest, DWORD width, DWORD hei
     if (!dc || !SurfaceOf(r, *dc, &ds) || !bits || usage != DIB_RGB_COLORS || !HeaderOk(info))
         return 0;
     const long long dibW = info->bmiHeader.biWidth;
-    const long long dibH = info->bmiHeader.biHeight > 0 ? info->bmiHeader.biHeight
-                                                        : -static_cast<long long>(info->bmiHeader.biHeight);
+    const long long dibH = info->bmiHeader.biHeight > 0
+                               ? info->bmiHeader.biHeight
+                               : -static_cast<long long>(info->bmiHeader.biHeight);
     const bool bottomUp = info->bmiHeader.biHeight > 0;
     if (startScan != 0 || lines != dibH) return 0;
     long long dx = xDest, dy = yDest, sx = xSrc, sy = ySrc;
     long long w = std::min<long long>(width, INT32_MAX), h = std::min<long long>(height, INT32_MAX);
-    if (!Clip(dx, dy, sx, sy, w, h, ds.width, ds.height, dibW, dibH)) return static_cast<int>(lines);
+    if (!Clip(dx, dy, sx, sy, w, h, ds.width, ds.height, dibW, dibH))
+        return static_cast<int>(lines);
     if (dc->isSurface) dc->drawn.Add(dx, dy, w, h);
     if (Bitmap* b = SelectedBitmap(r, *dc)) b->Materialise();
     // The DIB's row that the top row sy lands in, and which way the rows run.
     const auto* in = static_cast<const std::uint32_t*>(bits);
     const long long firstRow = bottomUp ? dibH - 1 - sy : sy;
     CopyWordRows(ds.Row(static_cast<int>(dy)) + dx, ds.stride, in + firstRow * dibW + sx,
-                           bottomUp ? -dibW : dibW, static_cast<std::size_t>(h),
-                           static_cast<std::size_t>(w), 0x00FFFFFFu, ds.setBits);
+                 bottomUp ? -dibW : dibW, static_cast<std::size_t>(h), static_cast<std::size_t>(w),
+                 0x00FFFFFFu, ds.setBits);
     return static_cast<int>(lines);
 }
 

@@ -8,15 +8,15 @@
 // is still caught even though the memory is not freed.
 #if defined(__SANITIZE_ADDRESS__)  // gcc
 #define BLEND_ASAN 1
-#elif defined(__has_feature)     // clang
+#elif defined(__has_feature)  // clang
 #if __has_feature(address_sanitizer)
 #define BLEND_ASAN 1
 #endif
 #endif
 #if defined(BLEND_ASAN)
 #include <sanitizer/asan_interface.h>
-#define BLEND_POISON(p, words) ASAN_POISON_MEMORY_REGION((p), (words) * 4)
-#define BLEND_UNPOISON(p, words) ASAN_UNPOISON_MEMORY_REGION((p), (words) * 4)
+#define BLEND_POISON(p, words) ASAN_POISON_MEMORY_REGION((p), (words)*4)
+#define BLEND_UNPOISON(p, words) ASAN_UNPOISON_MEMORY_REGION((p), (words)*4)
 #else
 #define BLEND_POISON(p, words) ((void)(p), (void)(words))
 #define BLEND_UNPOISON(p, words) ((void)(p), (void)(words))
@@ -63,7 +63,8 @@ WordBuffer::WordBuffer(std::size_t words) : size_(words) {
         auto& items = cache->items;
         std::size_t best = items.size();
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i].capacity >= words && (best == items.size() || items[i].capacity < items[best].capacity))
+            if (items[i].capacity >= words &&
+                (best == items.size() || items[i].capacity < items[best].capacity))
                 best = i;
         if (best < items.size()) {
             words_ = std::move(items[best].words);

@@ -52,10 +52,12 @@ void CopyWordRows(std::uint32_t* to, std::ptrdiff_t toStride, const std::uint32_
     if (keep == 0xFFFFFFFFu && set == 0) {
         for (std::size_t y = 0; y < rows; ++y)
             std::memcpy(to + static_cast<std::ptrdiff_t>(y) * toStride,
-                        from + static_cast<std::ptrdiff_t>(y) * fromStride, count * sizeof(std::uint32_t));
+                        from + static_cast<std::ptrdiff_t>(y) * fromStride,
+                        count * sizeof(std::uint32_t));
         return;
     }
-    HWY_DYNAMIC_DISPATCH(CopyWordRowsKernel)(to, toStride, from, fromStride, rows, count, keep, set);
+    HWY_DYNAMIC_DISPATCH(CopyWordRowsKernel)
+    (to, toStride, from, fromStride, rows, count, keep, set);
 }
 
 }  // namespace platform

@@ -2,11 +2,11 @@
 
 #include "platform_sound/mci.h"
 
+#include <strings.h>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <strings.h>
 
 #include "platform_sound/mci_wave_device.h"
 #include "platform_sound/mci_wave_file.h"
@@ -102,12 +102,9 @@ MCIERROR Dispatch(MCIDEVICEID id, UINT command, DWORD_PTR flags, void* param) {
     const std::shared_ptr<WaveDevice> device = Devices().Find(id);
     if (!device) return MCIERR_INVALID_DEVICE_ID;
     switch (command) {
-        case MCI_PLAY:
-            return Play(*device, flags);
-        case MCI_CLOSE:
-            return Close(id, flags);
-        default:
-            return MCIERR_UNRECOGNIZED_COMMAND;
+        case MCI_PLAY: return Play(*device, flags);
+        case MCI_CLOSE: return Close(id, flags);
+        default: return MCIERR_UNRECOGNIZED_COMMAND;
     }
 }
 

@@ -46,11 +46,11 @@ inline constexpr MCIERROR MCIERR_FILE_READ = MCIERR_BASE + 92;             // 34
 // live only for the call.
 struct MCI_WAVE_OPEN_PARMSA {
     DWORD_PTR dwCallback = 0;
-    MCIDEVICEID wDeviceID = 0;              // out: the new device's identifier
-    const char* lpstrDeviceType = nullptr;  // read with MCI_OPEN_TYPE
-    const char* lpstrElementName = nullptr; // read with MCI_OPEN_ELEMENT
-    const char* lpstrAlias = nullptr;       // never read: aliases are not supported
-    DWORD dwBufferSeconds = 0;              // never read
+    MCIDEVICEID wDeviceID = 0;               // out: the new device's identifier
+    const char* lpstrDeviceType = nullptr;   // read with MCI_OPEN_TYPE
+    const char* lpstrElementName = nullptr;  // read with MCI_OPEN_ELEMENT
+    const char* lpstrAlias = nullptr;        // never read: aliases are not supported
+    DWORD dwBufferSeconds = 0;               // never read
 };
 using MCI_WAVE_OPEN_PARMS = MCI_WAVE_OPEN_PARMSA;
 

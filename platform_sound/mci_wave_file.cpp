@@ -76,9 +76,7 @@ std::size_t WaveFile::Read(void* out, SampleFormat as, std::size_t maxFrames) {
         case SampleFormat::kS16:
             got = sf_readf_short(file, static_cast<short*>(out), frames);
             break;
-        case SampleFormat::kS32:
-            got = sf_readf_int(file, static_cast<int*>(out), frames);
-            break;
+        case SampleFormat::kS32: got = sf_readf_int(file, static_cast<int*>(out), frames); break;
         case SampleFormat::kFloat:
             got = sf_readf_float(file, static_cast<float*>(out), frames);
             break;
@@ -116,7 +114,8 @@ bool WaveFile::Failed() const {
     // complaint (block decoders even fill the last block), so the cut
     // shows only in the file's size.
     struct stat st {};
-    return ::fstat(h.opened.fd.get(), &st) != 0 || static_cast<std::uint64_t>(st.st_size) < h.dataEnd;
+    return ::fstat(h.opened.fd.get(), &st) != 0 ||
+           static_cast<std::uint64_t>(st.st_size) < h.dataEnd;
 }
 
 }  // namespace platform_sound

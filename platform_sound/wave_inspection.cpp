@@ -17,8 +17,8 @@ namespace {
 // A-law, mu-law, IMA ADPCM, GSM 6.10, NMS ADPCM, G.721, MPEG, MPEG layer
 // III, extensible. Not G.723 (0x0014), which it reads only in AU files.
 bool DecodableTag(int tag) {
-    constexpr int kTags[] = {0x0001, 0x0002, 0x0003, 0x0006, 0x0007, 0x0011, 0x0031,
-                             0x0038, 0x0040, 0x0050, 0x0055, 0xFFFE};
+    constexpr int kTags[] = {0x0001, 0x0002, 0x0003, 0x0006, 0x0007, 0x0011,
+                             0x0031, 0x0038, 0x0040, 0x0050, 0x0055, 0xFFFE};
     for (const int known : kTags)
         if (tag == known) return true;
     return false;
@@ -32,7 +32,8 @@ bool IsWaveContainer(int format) {
 std::string EncodingName(int format) {
     SF_FORMAT_INFO info{};
     info.format = format & SF_FORMAT_SUBMASK;
-    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 && info.name) return info.name;
+    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 && info.name)
+        return info.name;
     char fallback[32];
     std::snprintf(fallback, sizeof fallback, "encoding 0x%04x", static_cast<unsigned>(info.format));
     return fallback;
@@ -91,7 +92,8 @@ WaveInspection InspectWave(const char* path, OpenedWave* opened) {
     }
 
     SF_INFO info{};
-    std::unique_ptr<sf_private_tag, SndfileCloser> sndfile(sf_open_fd(fd.get(), SFM_READ, &info, SF_FALSE));
+    std::unique_ptr<sf_private_tag, SndfileCloser> sndfile(
+        sf_open_fd(fd.get(), SFM_READ, &info, SF_FALSE));
     if (!sndfile) {
         if (layout.formatTag >= 0 && !DecodableTag(layout.formatTag)) {
             inspection.verdict = WaveVerdict::kUndecodableEncoding;

@@ -41,8 +41,8 @@ struct WaveInspection {
     int sampleRate = 0;
     int channels = 0;
     std::int64_t frames = 0;
-    int sndfileFormat = 0;  // its SF_FORMAT_* value
-    std::string encoding;   // its name for the encoding, e.g. "Signed 16 bit PCM"
+    int sndfileFormat = 0;      // its SF_FORMAT_* value
+    std::string encoding;       // its name for the encoding, e.g. "Signed 16 bit PCM"
     std::uint64_t dataEnd = 0;  // the offset just past the sound data; 0 when unknown
 
     // The open command's result for this verdict: 0 when playable,

@@ -19,7 +19,9 @@ struct WaveFormat {
     int channels = 0;    // samples per frame, > 0
     SampleFormat sample = SampleFormat::kS16;
 
-    std::size_t BytesPerFrame() const { return static_cast<std::size_t>(channels) * BytesPerSample(sample); }
+    std::size_t BytesPerFrame() const {
+        return static_cast<std::size_t>(channels) * BytesPerSample(sample);
+    }
 };
 
 // One playing stream, open for the length of one play command. Frames are

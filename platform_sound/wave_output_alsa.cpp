@@ -91,10 +91,10 @@ std::unique_ptr<WaveOutput> OpenAlsaWaveOutput(const WaveFormat& format) {
         return nullptr;
     }
     PcmHandle pcm(raw);
-    if (const int err = snd_pcm_set_params(pcm.get(), AlsaFormat(format.sample), SND_PCM_ACCESS_RW_INTERLEAVED,
-                                           static_cast<unsigned>(format.channels),
-                                           static_cast<unsigned>(format.sampleRate),
-                                           1 /* allow resampling */, kLatencyMicroseconds);
+    if (const int err = snd_pcm_set_params(
+            pcm.get(), AlsaFormat(format.sample), SND_PCM_ACCESS_RW_INTERLEAVED,
+            static_cast<unsigned>(format.channels), static_cast<unsigned>(format.sampleRate),
+            1 /* allow resampling */, kLatencyMicroseconds);
         err < 0) {
         Failed(err);
         return nullptr;

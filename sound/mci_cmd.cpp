@@ -56,8 +56,8 @@ Truth16 MCICmd::CheckCode(std::int32_t code) {
     errorCode_ = code;
     std::array<char, kTextBufferLength + 1> buffer{};
     std::copy(errorText_.begin(), errorText_.end(), buffer.begin());
-    const int found = platform_sound::mciGetErrorStringA(static_cast<platform_sound::MCIERROR>(code), buffer.data(),
-                                              kTextBufferLength);
+    const int found = platform_sound::mciGetErrorStringA(
+        static_cast<platform_sound::MCIERROR>(code), buffer.data(), kTextBufferLength);
     std::copy_n(buffer.begin(), errorText_.size(), errorText_.begin());
     return found == 1 ? kTrue16 : kFalse16;
 }

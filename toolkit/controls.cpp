@@ -39,7 +39,9 @@ void HScrollBar::SetValue(int value) {
 CheckBox::CheckBox(QWidget* parent, const QString& caption, int value)
     : box_(new QCheckBox(caption, parent)) {
     box_->setTristate(value == 2);
-    box_->setCheckState(value == 0 ? Qt::Unchecked : value == 1 ? Qt::Checked : Qt::PartiallyChecked);
+    box_->setCheckState(value == 0   ? Qt::Unchecked
+                        : value == 1 ? Qt::Checked
+                                     : Qt::PartiallyChecked);
     box_->hide();
 }
 

@@ -27,19 +27,36 @@ QSet<const QObject*>& Doomed() {
 // window stays drawn behind the box.
 bool RunsWindowCode(QEvent::Type type) {
     switch (type) {
-        case QEvent::Timer: case QEvent::MetaCall: case QEvent::Close:
-        case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick: case QEvent::MouseMove: case QEvent::Wheel:
-        case QEvent::Enter: case QEvent::Leave: case QEvent::HoverEnter:
-        case QEvent::HoverLeave: case QEvent::HoverMove: case QEvent::KeyPress:
-        case QEvent::KeyRelease: case QEvent::ShortcutOverride: case QEvent::Shortcut:
-        case QEvent::ContextMenu: case QEvent::TouchBegin: case QEvent::TouchUpdate:
-        case QEvent::TouchEnd: case QEvent::TouchCancel: case QEvent::TabletPress:
-        case QEvent::TabletMove: case QEvent::TabletRelease: case QEvent::DragEnter:
-        case QEvent::DragMove: case QEvent::DragLeave: case QEvent::Drop:
-            return true;
-        default:
-            return type >= QEvent::User;
+        case QEvent::Timer:
+        case QEvent::MetaCall:
+        case QEvent::Close:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::HoverEnter:
+        case QEvent::HoverLeave:
+        case QEvent::HoverMove:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop: return true;
+        default: return type >= QEvent::User;
     }
 }
 

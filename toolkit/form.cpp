@@ -67,19 +67,16 @@ void Form::Choose() {
     gaveUp_ = false;
     switch (desktop_) {
         case Desktop::kBareX:
-        case Desktop::kOther:
-            FillScreen();
-            break;
+        case Desktop::kOther: FillScreen(); break;
         case Desktop::kXManager:
             Unfix();
             // A full screen the new manager keeps is left alone. A manager
             // that comes later adopts the window with the state Qt set.
-            if (!isVisible() || !x_desktop::ReadState(windowHandle()).fullScreen) AskToBeMaximised();
+            if (!isVisible() || !x_desktop::ReadState(windowHandle()).fullScreen)
+                AskToBeMaximised();
             recheck_.start(kRecheckMs);  // a manager may never answer at all
             break;
-        case Desktop::kWayland:
-            AskToBeMaximised();
-            break;
+        case Desktop::kWayland: AskToBeMaximised(); break;
     }
 }
 
@@ -232,8 +229,7 @@ bool Form::event(QEvent* e) {
             else if (!recheck_.isActive())
                 recheck_.start(kRecheckMs);
             break;
-        default:
-            break;
+        default: break;
     }
     return handled;
 }

@@ -113,8 +113,8 @@ private:
 
     Desktop desktop_ = Desktop::kOther;
     unsigned long manager_ = 0;  // x_desktop::ManagerIdentity() when chosen
-    bool asked_ = false;       // the maximised state was requested
-    bool gaveUp_ = false;      // the manager fights: no more requests
+    bool asked_ = false;         // the maximised state was requested
+    bool gaveUp_ = false;        // the manager fights: no more requests
     FightGuard guard_;
     QElapsedTimer clock_;
     QTimer recheck_{this};

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 #include "toolkit/fatal_error.h"
 #include "toolkit/shape.h"
@@ -46,7 +46,8 @@ void PictureBox::Resize(int width, int height) {
     imageDirty_ = screenStale_ = QRect();
     view_ = QImage(reinterpret_cast<uchar*>(pixels_.data()), std::max(width, 1),
                    std::max(height, 1), std::max(width, 1) * 4, QImage::Format_RGB32);
-    if (width > 0 && height > 0) dc_ = platform::CreateSurfaceDC(pixels_.data(), width, height, width * 4);
+    if (width > 0 && height > 0)
+        dc_ = platform::CreateSurfaceDC(pixels_.data(), width, height, width * 4);
 }
 
 // Copies `area` of the picture back into the persistent image; where the

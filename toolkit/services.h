@@ -15,10 +15,10 @@ struct LocalTime {
 };
 
 struct Services {
-    std::function<LocalTime()> now;             // read afresh on each call
-    std::function<std::int32_t()> tickCount;    // ms since start, wraps as int32
-    std::function<void()> randomize;            // re-seed from the system timer
-    std::function<float()> rnd;                 // uniform in [0, 1)
+    std::function<LocalTime()> now;           // read afresh on each call
+    std::function<std::int32_t()> tickCount;  // ms since start, wraps as int32
+    std::function<void()> randomize;          // re-seed from the system timer
+    std::function<float()> rnd;               // uniform in [0, 1)
 
     // The real clock, tick count and generator.
     static Services System();

@@ -19,8 +19,7 @@ QColor FromBgr(std::uint32_t bgr) {
 
 Shape::Shape(PictureBox& container, float left, float top, float width, float height,
              const Style& style)
-    : container_(container), left_(left), top_(top), width_(width), height_(height),
-      style_(style) {
+    : container_(container), left_(left), top_(top), width_(width), height_(height), style_(style) {
     container_.AddShape(this);
 }
 
@@ -62,14 +61,19 @@ void Shape::Paint(QPainter& painter) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     QBrush brush(Qt::NoBrush);
-    if (style_.fillStyle == 0) brush = QBrush(FromBgr(style_.fillColor));
-    else if (style_.backStyle == 1) brush = QBrush(FromBgr(style_.backColor));
+    if (style_.fillStyle == 0)
+        brush = QBrush(FromBgr(style_.fillColor));
+    else if (style_.backStyle == 1)
+        brush = QBrush(FromBgr(style_.backColor));
     painter.setBrush(brush);
-    painter.setPen(style_.borderStyle == 0 ? QPen(Qt::NoPen) : QPen(FromBgr(style_.borderColor), 1));
+    painter.setPen(style_.borderStyle == 0 ? QPen(Qt::NoPen)
+                                           : QPen(FromBgr(style_.borderColor), 1));
     // Keep a 1-pixel pen inside the box, as a shape's border is.
     const QRectF inner = style_.borderStyle == 0 ? box : box.adjusted(0.5, 0.5, -0.5, -0.5);
-    if (style_.kind == Kind::kOval || style_.kind == Kind::kCircle) painter.drawEllipse(inner);
-    else painter.drawRect(inner);
+    if (style_.kind == Kind::kOval || style_.kind == Kind::kCircle)
+        painter.drawEllipse(inner);
+    else
+        painter.drawRect(inner);
     painter.restore();
 }
 

@@ -39,7 +39,8 @@ void AddEvents(xcb_connection_t* c, xcb_window_t w, std::uint32_t mask) {
     if (!a) return;
     const std::uint32_t events = a->your_event_mask | mask;
     std::free(a);
-    std::free(xcb_request_check(c, xcb_change_window_attributes_checked(c, w, XCB_CW_EVENT_MASK, &events)));
+    std::free(xcb_request_check(
+        c, xcb_change_window_attributes_checked(c, w, XCB_CW_EVENT_MASK, &events)));
 }
 
 }  // namespace
@@ -67,7 +68,8 @@ public:
         switch (e->response_type & 0x7F) {
             case XCB_CLIENT_MESSAGE: {
                 const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
-                if (m->window == root_ && m->type == manager_ && m->data.data32[1] == wmS0_) Manager();
+                if (m->window == root_ && m->type == manager_ && m->data.data32[1] == wmS0_)
+                    Manager();
                 break;
             }
             case XCB_DESTROY_NOTIFY:
@@ -77,13 +79,15 @@ public:
                     Manager();
                 break;
             case XCB_REPARENT_NOTIFY:
-                if (reinterpret_cast<const xcb_reparent_notify_event_t*>(e)->window == window_) Manager();
+                if (reinterpret_cast<const xcb_reparent_notify_event_t*>(e)->window == window_)
+                    Manager();
                 break;
             case XCB_PROPERTY_NOTIFY: {
                 const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
                 if (p->window != root_) break;
                 if (p->atom == check_) Manager();
-                if (p->atom == workArea_ || p->atom == gtkWorkAreas_) changed_(DeskChange::kWorkArea);
+                if (p->atom == workArea_ || p->atom == gtkWorkAreas_)
+                    changed_(DeskChange::kWorkArea);
                 break;
             }
             case XCB_CONFIGURE_NOTIFY:
@@ -121,7 +125,8 @@ private:
 DeskWatch::DeskWatch(QWindow* window, std::function<void(DeskChange)> changed) {
     xcb_connection_t* c = Connection();
     if (!c || !window) return;
-    filter_ = std::make_unique<Filter>(c, static_cast<xcb_window_t>(window->winId()), std::move(changed));
+    filter_ =
+        std::make_unique<Filter>(c, static_cast<xcb_window_t>(window->winId()), std::move(changed));
     qGuiApp->installNativeEventFilter(filter_.get());
 }
 

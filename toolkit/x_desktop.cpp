@@ -39,7 +39,9 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
 
 // The first screen's root: Qt opens the default screen, and a display with
 // several X screens is not one this program meets.
-xcb_window_t Root(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+xcb_window_t Root(xcb_connection_t* c) {
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
 
 // One WINDOW-typed property of `w`, or XCB_WINDOW_NONE (also when `w` is
 // gone: a manager that died may leave its check window named on the root).
@@ -71,7 +73,8 @@ xcb_window_t WindowOf(QWindow* window) { return static_cast<xcb_window_t>(window
 xcb_window_t CheckWindow(xcb_connection_t* c) {
     const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
     const xcb_window_t w = WindowProperty(c, Root(c), check);
-    return w != XCB_WINDOW_NONE && WindowProperty(c, w, check) == w ? w : xcb_window_t{XCB_WINDOW_NONE};
+    return w != XCB_WINDOW_NONE && WindowProperty(c, w, check) == w ? w
+                                                                    : xcb_window_t{XCB_WINDOW_NONE};
 }
 
 }  // namespace
@@ -92,15 +95,21 @@ void AllowMaximiseWithoutButtons(QWindow* window) {
     if (!c || !window) return;
     // The Motif hints: flags, functions, decorations, input mode, status.
     enum : std::uint32_t {
-        kHasFunctions = 1, kHasDecorations = 2,
-        kResize = 2, kMove = 4, kMaximise = 16, kClose = 32,
-        kBorder = 2, kTitle = 8, kMenu = 16,
+        kHasFunctions = 1,
+        kHasDecorations = 2,
+        kResize = 2,
+        kMove = 4,
+        kMaximise = 16,
+        kClose = 32,
+        kBorder = 2,
+        kTitle = 8,
+        kMenu = 16,
     };
-    const std::uint32_t hints[5] = {kHasFunctions | kHasDecorations, kResize | kMove | kMaximise | kClose,
-                                    kBorder | kTitle | kMenu, 0, 0};
+    const std::uint32_t hints[5] = {kHasFunctions | kHasDecorations,
+                                    kResize | kMove | kMaximise | kClose, kBorder | kTitle | kMenu,
+                                    0, 0};
     const xcb_atom_t motif = Atom(c, "_MOTIF_WM_HINTS");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, WindowOf(window), motif,
-                        motif, 32, 5, hints);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, WindowOf(window), motif, motif, 32, 5, hints);
     xcb_flush(c);
 }
 
@@ -160,7 +169,8 @@ QRect FrameRect(QWindow* window) {
     const Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
         c, xcb_translate_coordinates(c, WindowOf(window), Root(c), 0, 0), nullptr));
     if (!size || !at) return {};
-    return QRect(at->dst_x, at->dst_y, size->width, size->height).marginsAdded(FrameExtents(window));
+    return QRect(at->dst_x, at->dst_y, size->width, size->height)
+        .marginsAdded(FrameExtents(window));
 }
 
 namespace {
@@ -171,17 +181,23 @@ namespace {
 void CutStrut(const std::vector<std::uint32_t>& s, QSize root, QRect& area) {
     if (s.size() < 4) return;
     const int all = std::max(root.width(), root.height());
-    auto span = [&](int i) { return s.size() >= 12 ? std::pair<int, int>(int(s[i]), int(s[i + 1]))
-                                                    : std::pair<int, int>(0, all); };
-    auto across = [](std::pair<int, int> r, int from, int to) { return r.first <= to && r.second >= from; };
+    auto span = [&](int i) {
+        return s.size() >= 12 ? std::pair<int, int>(int(s[i]), int(s[i + 1]))
+                              : std::pair<int, int>(0, all);
+    };
+    auto across = [](std::pair<int, int> r, int from, int to) {
+        return r.first <= to && r.second >= from;
+    };
     const int left = int(s[0]), right = int(s[1]), top = int(s[2]), bottom = int(s[3]);
     if (left > area.left() && across(span(4), area.top(), area.bottom()))
         area.setLeft(std::max(area.left(), left));
-    if (right > 0 && root.width() - right <= area.right() && across(span(6), area.top(), area.bottom()))
+    if (right > 0 && root.width() - right <= area.right() &&
+        across(span(6), area.top(), area.bottom()))
         area.setRight(root.width() - right - 1);
     if (top > area.top() && across(span(8), area.left(), area.right()))
         area.setTop(std::max(area.top(), top));
-    if (bottom > 0 && root.height() - bottom <= area.bottom() && across(span(10), area.left(), area.right()))
+    if (bottom > 0 && root.height() - bottom <= area.bottom() &&
+        across(span(10), area.left(), area.right()))
         area.setBottom(root.height() - bottom - 1);
 }
 
@@ -199,12 +215,14 @@ QRect WorkArea(QWindow* window) {
     const auto gtk = Cardinals(c, root, Atom(c, "_GTK_WORKAREAS_D0"), XCB_ATOM_CARDINAL);
     QRect best;
     for (std::size_t i = 0; i + 4 <= gtk.size(); i += 4) {
-        const QRect r = QRect(int(gtk[i]), int(gtk[i + 1]), int(gtk[i + 2]), int(gtk[i + 3])) & monitor;
+        const QRect r =
+            QRect(int(gtk[i]), int(gtk[i + 1]), int(gtk[i + 2]), int(gtk[i + 3])) & monitor;
         if (r.width() * r.height() > best.width() * best.height()) best = r;
     }
     if (!best.isEmpty()) return best;
 
-    const Reply<xcb_get_geometry_reply_t> rootSize(xcb_get_geometry_reply(c, xcb_get_geometry(c, root), nullptr));
+    const Reply<xcb_get_geometry_reply_t> rootSize(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, root), nullptr));
     const QSize rootArea = rootSize ? QSize(rootSize->width, rootSize->height) : monitor.size();
     QRect area = monitor;
     if (monitor == QRect(QPoint(0, 0), rootArea)) {

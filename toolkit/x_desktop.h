@@ -34,9 +34,9 @@ void AllowMaximiseWithoutButtons(QWindow* window);
 // What the manager says of the window now (_NET_WM_STATE, read afresh:
 // Qt's own idea lags, and misses a drop that follows a maximise at once).
 struct WindowState {
-    bool maximised = false;   // both axes
+    bool maximised = false;  // both axes
     bool fullScreen = false;
-    bool hidden = false;      // minimised
+    bool hidden = false;  // minimised
 };
 WindowState ReadState(QWindow* window);
 

@@ -14,8 +14,7 @@ std::unique_ptr<toolkit::Shape> Make(toolkit::PictureBox& canvas, const layout::
     style.fillStyle = layout::kMarkerFillStyle;
     using layout::TwipsToPixels;
     return std::make_unique<toolkit::Shape>(canvas, TwipsToPixels(m.leftTwips),
-                                            TwipsToPixels(m.topTwips),
-                                            TwipsToPixels(m.widthTwips),
+                                            TwipsToPixels(m.topTwips), TwipsToPixels(m.widthTwips),
                                             TwipsToPixels(m.heightTwips), style);
 }
 
@@ -73,7 +72,8 @@ void ShowSecondMarker(MarkerRings& rings, SceneState& state,
 void ShiftMarkers(MarkerRings& rings, const SceneState& state) {
     // Left + CaseX - PrevCaseX, evaluated left to right in single precision.
     const float prevY = static_cast<float>(state.PrevCaseY);
-    ForEachInShiftOrder(rings, [&](toolkit::Shape& s) { s.SetLeft(s.Left() + state.CaseX - state.PrevCaseX); });
+    ForEachInShiftOrder(
+        rings, [&](toolkit::Shape& s) { s.SetLeft(s.Left() + state.CaseX - state.PrevCaseX); });
     ForEachInShiftOrder(rings, [&](toolkit::Shape& s) { s.SetTop(s.Top() + state.CaseY - prevY); });
 }
 

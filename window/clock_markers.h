@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
+#include "layout/marker_layout.h"
 #include "toolkit/services.h"
 #include "toolkit/shape.h"
-#include "layout/marker_layout.h"
 #include "window/scene_state.h"
 
 namespace toolkit {

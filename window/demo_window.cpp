@@ -39,13 +39,21 @@ frmDemo::frmDemo(toolkit::Services services)
       picSwan(this, kWorkingBox),
       NewModel(&picBlend, kWorkingBox),
       WatchCase(this, kStore),
-      Back1(this, kStore), Back2(&picBlend, kStore), Back3(&picBlend, kStore),
-      back4(&picBlend, kStore), Back5(&picBlend, kStore),
-      ModelA(this, kStore), ModelB(this, kStore), ModelC(this, kStore), ModelD(this, kStore),
+      Back1(this, kStore),
+      Back2(&picBlend, kStore),
+      Back3(&picBlend, kStore),
+      back4(&picBlend, kStore),
+      Back5(&picBlend, kStore),
+      ModelA(this, kStore),
+      ModelB(this, kStore),
+      ModelC(this, kStore),
+      ModelD(this, kStore),
       HScroll2(this, 0, kOpacityMax, kOpacityLargeChange, kOpacityStart),
       Check1(this, QStringLiteral("Use MaskColor"), 1),
-      Timer1(this, kSecondMs), Timer2(this, kModelScheduleMs),
-      Timer3(&WatchCase, kBackgroundScheduleMs), Timer4(&WatchCase, kModelStepMs),
+      Timer1(this, kSecondMs),
+      Timer2(this, kModelScheduleMs),
+      Timer3(&WatchCase, kBackgroundScheduleMs),
+      Timer4(&WatchCase, kModelStepMs),
       markers(CreateMarkers(picBlend)),
       services_(std::move(services)) {
     SetRestoredPlacement(kRestoredPlacement);
@@ -58,11 +66,10 @@ frmDemo::frmDemo(toolkit::Services services)
 
     // The pictures every store carries from the start.
     const std::pair<toolkit::PictureBox*, const char*> stores[] = {
-        {&WatchCase, assets::kWatchCase},
-        {&Back1, assets::kBack1}, {&Back2, assets::kBack2}, {&Back3, assets::kBack3},
-        {&back4, assets::kBack4}, {&Back5, assets::kBack5},
-        {&ModelA, assets::kModelA}, {&ModelB, assets::kModelB},
-        {&ModelC, assets::kModelC}, {&ModelD, assets::kModelD},
+        {&WatchCase, assets::kWatchCase}, {&Back1, assets::kBack1},   {&Back2, assets::kBack2},
+        {&Back3, assets::kBack3},         {&back4, assets::kBack4},   {&Back5, assets::kBack5},
+        {&ModelA, assets::kModelA},       {&ModelB, assets::kModelB}, {&ModelC, assets::kModelC},
+        {&ModelD, assets::kModelD},
     };
     for (const auto& [box, path] : stores) box->SetPicture(toolkit::LoadPicture(QString(path)));
 
@@ -167,8 +174,10 @@ void frmDemo::Timer1_Timer() {
     const std::int16_t v = HScroll2.Value();
     if (v > state_.LastAlpha) {
         state_.LastAlpha = v;
-        if (v > kPulseTop) HScroll2.SetValue(kOpacityMax);
-        else HScroll2.SetValue(runtime::CheckedAdd<std::int16_t>(v, kPulseStep));
+        if (v > kPulseTop)
+            HScroll2.SetValue(kOpacityMax);
+        else
+            HScroll2.SetValue(runtime::CheckedAdd<std::int16_t>(v, kPulseStep));
     } else {
         state_.LastAlpha = v;
         if (v >= kPulseStep) HScroll2.SetValue(runtime::CheckedSub<std::int16_t>(v, kPulseStep));
@@ -198,8 +207,8 @@ void frmDemo::HScroll2_Change() { DrawModel(); }
 void frmDemo::HScroll2_Scroll() { HScroll2_Change(); }
 
 void frmDemo::StepModel() {
-    window::StepModel(state_, {NewModel.OuterWidth(), NewModel.OuterHeight(),
-                               picBlend.OuterWidth(), picBlend.OuterHeight()});
+    window::StepModel(state_, {NewModel.OuterWidth(), NewModel.OuterHeight(), picBlend.OuterWidth(),
+                               picBlend.OuterHeight()});
 }
 
 // --- Picture schedule -----------------------------------------------------------

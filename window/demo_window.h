@@ -84,10 +84,10 @@ private:
     toolkit::PictureBox WatchCase;  // picture stores, hidden
     toolkit::PictureBox Back1, Back2, Back3, back4, Back5;
     toolkit::PictureBox ModelA, ModelB, ModelC, ModelD;
-    toolkit::HScrollBar HScroll2;   // its Value is the opacity of every blend
-    toolkit::CheckBox Check1;       // its Value is the blit's Flags: mask on
+    toolkit::HScrollBar HScroll2;  // its Value is the opacity of every blend
+    toolkit::CheckBox Check1;      // its Value is the blit's Flags: mask on
     toolkit::Timer Timer1, Timer2, Timer3, Timer4;
-    MarkerRings markers;            // S, M and H
+    MarkerRings markers;  // S, M and H
 
     void DrawCase();
     void DrawModel();

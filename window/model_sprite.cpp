@@ -31,15 +31,14 @@ void StepModel(SceneState& s, const SpriteLimits& limits) {
     // Halves of single-precision sizes are exact; limits are formed in double.
     const double halfW = limits.modelWidth / 2.0;
     const double halfH = limits.modelHeight / 2.0;
-    const bool sideEdge = h.dx < 0 ? s.ModelX <= halfW
-                                   : s.ModelX >= static_cast<double>(limits.canvasWidth) - halfW;
+    const bool sideEdge =
+        h.dx < 0 ? s.ModelX <= halfW : s.ModelX >= static_cast<double>(limits.canvasWidth) - halfW;
     if (sideEdge) {
         s.ModelDir = h.afterSide;
         return;
     }
-    const bool topOrBottom = h.dy < 0
-                                 ? s.ModelY <= halfH
-                                 : s.ModelY >= static_cast<double>(limits.canvasHeight) - halfH;
+    const bool topOrBottom =
+        h.dy < 0 ? s.ModelY <= halfH : s.ModelY >= static_cast<double>(limits.canvasHeight) - halfH;
     if (topOrBottom) s.ModelDir = h.afterTopOrBottom;
 }
 

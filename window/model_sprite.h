@@ -8,9 +8,9 @@ namespace window {
 
 // Outer sizes in canvas pixels, read afresh for every step.
 struct SpriteLimits {
-    float modelWidth;    // NewModel's outer width (picture + border)
+    float modelWidth;  // NewModel's outer width (picture + border)
     float modelHeight;
-    float canvasWidth;   // the canvas's outer width
+    float canvasWidth;  // the canvas's outer width
     float canvasHeight;
 };
 

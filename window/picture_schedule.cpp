@@ -50,8 +50,6 @@ std::optional<Picture> Match(const Row<Picture> (&rows)[N], int minute) {
 }  // namespace
 
 std::optional<ModelPicture> ModelForMinute(int minute) { return Match(kModelRows, minute); }
-std::optional<Background> BackgroundForMinute(int minute) {
-    return Match(kBackgroundRows, minute);
-}
+std::optional<Background> BackgroundForMinute(int minute) { return Match(kBackgroundRows, minute); }
 
 }  // namespace window

@@ -7,7 +7,7 @@
 namespace window {
 
 struct SceneState {
-    float CaseX = 0;             // case centre, canvas pixels
+    float CaseX = 0;  // case centre, canvas pixels
     float CaseY = 0;
     float PrevCaseX = 0;         // CaseX at the last SavePrevCase
     std::int16_t PrevCaseY = 0;  // CaseY at the last SavePrevCase, rounded

@@ -21,7 +21,7 @@ QImage PaintSunsetSea() {
     const double horizon = 452;
     const double sunX = 640, sunY = 436, sunR = 26;
     const Stop sky[] = {
-        {0.00, {28, 34, 84}},   {0.30, {78, 58, 118}}, {0.58, {176, 86, 104}},
+        {0.00, {28, 34, 84}},   {0.30, {78, 58, 118}},   {0.58, {176, 86, 104}},
         {0.80, {238, 138, 78}}, {1.00, {255, 196, 120}},
     };
     for (int y = 0; y < horizon; ++y) {
@@ -35,7 +35,8 @@ QImage PaintSunsetSea() {
             col = Screen(col, Rgb{255, 226, 170} * (0.9 * std::exp(-d / 55)));
             // Long thin clouds, lit from below by the sun, darker away from it.
             const double band = SmoothStep(60, 170, y) * (1 - SmoothStep(380, 440, y));
-            const double n = noise.Fbm(x / 340.0, y / 38.0, 6) + 0.25 * noise.Fbm(x / 90.0, y / 14.0, 3);
+            const double n =
+                noise.Fbm(x / 340.0, y / 38.0, 6) + 0.25 * noise.Fbm(x / 90.0, y / 14.0, 3);
             const double cover = SmoothStep(0.05, 0.42, n) * band;
             if (cover > 0) {
                 const double lit = std::exp(-std::abs(x - sunX) / 420.0) * (0.35 + 0.65 * t);
@@ -60,7 +61,8 @@ QImage PaintSunsetSea() {
         const double t = (y - horizon) / (H - horizon);
         const double depth = 1.0 / (t + 0.04);  // far rows are compressed
         for (int x = 0; x < W; ++x) {
-            const int my = std::clamp(static_cast<int>(2 * horizon - y - 6), 0, static_cast<int>(horizon) - 1);
+            const int my =
+                std::clamp(static_cast<int>(2 * horizon - y - 6), 0, static_cast<int>(horizon) - 1);
             const double wave = noise.Fbm(x / (18.0 + 260 * t) + 40, depth * 12, 4);
             const int mx = std::clamp(x + static_cast<int>(wave * 30 * t), 0, W - 1);
             Rgb col = c.at(mx, my) * (0.62 - 0.25 * t);
@@ -70,7 +72,8 @@ QImage PaintSunsetSea() {
             col = col * (0.85 + 0.3 * SmoothStep(-0.4, 0.4, wave));
             const double width = 12 + 150 * t;
             const double path = std::exp(-std::pow((x - sunX) / width, 2));
-            const double glint = SmoothStep(0.18, 0.5, noise.Fbm(x / (4.0 + 30 * t), depth * 30, 3));
+            const double glint =
+                SmoothStep(0.18, 0.5, noise.Fbm(x / (4.0 + 30 * t), depth * 30, 3));
             col = Screen(col, Rgb{255, 196, 120} * (path * (0.25 + 0.95 * glint)));
             c.at(x, y) = col;
         }
@@ -84,7 +87,10 @@ QImage PaintMistyMountains() {
     RgbCanvas c(W, H);
     const double sunX = 250, sunY = 170;
     const Stop sky[] = {
-        {0.00, {92, 132, 186}}, {0.45, {168, 188, 210}}, {0.80, {232, 222, 208}}, {1.00, {246, 232, 210}},
+        {0.00, {92, 132, 186}},
+        {0.45, {168, 188, 210}},
+        {0.80, {232, 222, 208}},
+        {1.00, {246, 232, 210}},
     };
     const Rgb haze{214, 214, 218};
     // Ridges from far to near: base line, relief, horizontal scale, colour,
@@ -130,7 +136,8 @@ QImage PaintMistyMountains() {
                 col = Screen(col, Rgb{255, 236, 200} * (0.7 * std::exp(-d / 160)));
                 col = Screen(col, Rgb{255, 250, 235} * (0.9 * std::exp(-d / 30)));
                 // High thin cirrus.
-                const double cir = SmoothStep(0.2, 0.6, noise.Fbm(x / 300.0 + 5, y / 30.0, 5)) * (1 - y / 400.0);
+                const double cir =
+                    SmoothStep(0.2, 0.6, noise.Fbm(x / 300.0 + 5, y / 30.0, 5)) * (1 - y / 400.0);
                 col = Mix(col, Rgb{246, 244, 240}, Clamp01(cir) * 0.5);
             } else {
                 const Ridge& r = ridges[layer];
@@ -140,8 +147,10 @@ QImage PaintMistyMountains() {
                 const double nearTop = std::exp(-below / 60.0);
                 col = col * (1 + 0.14 * lit[layer] * nearTop * (1.2 - 0.2 * layer));
                 if (layer == 0) {
-                    const double snow = SmoothStep(top[0] + 45, top[0] + 8, y) * SmoothStep(220, 170, top[0]);
-                    col = Mix(col, Rgb{238, 240, 246}, snow * SmoothStep(-0.3, 0.2, tex + 0.3 * lit[0]));
+                    const double snow =
+                        SmoothStep(top[0] + 45, top[0] + 8, y) * SmoothStep(220, 170, top[0]);
+                    col = Mix(col, Rgb{238, 240, 246},
+                              snow * SmoothStep(-0.3, 0.2, tex + 0.3 * lit[0]));
                 }
                 // Valley mist pools below every ridge line, thickest low down.
                 const double mist = 1 - std::exp(-below / (45.0 + 12 * layer));
@@ -164,7 +173,7 @@ QImage PaintCityAtDusk() {
     const int water = 612;
     const double glowX = 330;
     const Stop sky[] = {
-        {0.00, {14, 18, 54}},   {0.40, {52, 44, 104}},  {0.68, {150, 84, 118}},
+        {0.00, {14, 18, 54}},   {0.40, {52, 44, 104}},   {0.68, {150, 84, 118}},
         {0.86, {236, 132, 84}}, {1.00, {255, 186, 112}},
     };
     for (int y = 0; y < water; ++y)
@@ -174,7 +183,8 @@ QImage PaintCityAtDusk() {
             col = Screen(col, Rgb{255, 150, 80} * (0.5 * std::exp(-d / 170)));
             const double streak = SmoothStep(0.15, 0.5, noise.Fbm(x / 420.0, y / 16.0, 5)) *
                                   SmoothStep(250, 340, y) * (1 - SmoothStep(470, 540, y));
-            col = Mix(col, Rgb{96, 52, 86} + Rgb{120, 60, 20} * std::exp(-std::abs(x - glowX) / 300.0),
+            col = Mix(col,
+                      Rgb{96, 52, 86} + Rgb{120, 60, 20} * std::exp(-std::abs(x - glowX) / 300.0),
                       streak * 0.7);
             c.at(x, y) = col;
         }
@@ -199,7 +209,8 @@ QImage PaintCityAtDusk() {
             const int w = minW + rng.Below(maxW - minW);
             const double tall = std::pow(rng.Uniform(), 1.8);
             const int h = minH + static_cast<int>(tall * (maxH - minH));
-            const int setback = (h > (minH + maxH) / 2 && rng.Uniform() < 0.5) ? 3 + rng.Below(w / 4 + 1) : 0;
+            const int setback =
+                (h > (minH + maxH) / 2 && rng.Uniform() < 0.5) ? 3 + rng.Below(w / 4 + 1) : 0;
             const int mast = (tall > 0.6 && rng.Uniform() < 0.6) ? 15 + rng.Below(40) : 0;
             row.push_back({x, x + w, water - h, setback, mast});
             x += w + (rng.Uniform() < 0.25 ? rng.Below(14) : 0);
@@ -208,21 +219,24 @@ QImage PaintCityAtDusk() {
     };
     const std::vector<Tower> back = makeRow(50, 230, 28, 70);
     const std::vector<Tower> front = makeRow(40, 360, 34, 96);
-    auto drawRow = [&](const std::vector<Tower>& row, Rgb body, double litShare, double windowGain, bool near) {
+    auto drawRow = [&](const std::vector<Tower>& row, Rgb body, double litShare, double windowGain,
+                       bool near) {
         for (const Tower& t : row) {
             const int setTop = t.top + (t.setback ? 18 + (t.x1 - t.x0) / 3 : 0);
             const Rgb tint = body * (0.9 + 0.2 * rng.Uniform());
             for (int y = std::max(0, t.top - t.mast); y < water; ++y)
                 for (int x = std::max(0, t.x0); x < std::min(W, t.x1); ++x) {
                     const bool upper = y < setTop;
-                    const bool inside = upper ? (x >= t.x0 + t.setback && x < t.x1 - t.setback && y >= t.top)
-                                              : true;
+                    const bool inside =
+                        upper ? (x >= t.x0 + t.setback && x < t.x1 - t.setback && y >= t.top)
+                              : true;
                     const int mid = (t.x0 + t.x1) / 2;
                     const bool mast = y < t.top && (x == mid || x == mid + 1) && t.mast;
                     if (!inside && !mast) continue;
                     // The side toward the afterglow catches a little light.
                     const double face = std::exp(-std::abs(x - glowX) / 500.0);
-                    const double edge = (x < t.x0 + 3 && x < glowX) || (x >= t.x1 - 3 && x > glowX) ? 1.0 : 0.0;
+                    const double edge =
+                        (x < t.x0 + 3 && x < glowX) || (x >= t.x1 - 3 && x > glowX) ? 1.0 : 0.0;
                     const double grain = 1 + 0.08 * noise.At(x / 3.0, y / 40.0);
                     const double side = (x - t.x0) < (t.x1 - t.x0) / 3 ? 1.12 : 1.0;
                     Rgb col = tint * ((0.85 + 0.25 * (water - y) / 400.0) * grain * side) +
@@ -237,7 +251,8 @@ QImage PaintCityAtDusk() {
                 for (int fx = t.x0 + 4; fx + winW < t.x1 - 3; fx += cellW) {
                     if (!floorLit || rng.Uniform() > litShare) continue;
                     const double warm = rng.Uniform();
-                    Rgb lamp = warm < 0.7 ? Rgb{255, 196, 110} : (warm < 0.9 ? Rgb{255, 232, 180} : Rgb{190, 214, 255});
+                    Rgb lamp = warm < 0.7 ? Rgb{255, 196, 110}
+                                          : (warm < 0.9 ? Rgb{255, 232, 180} : Rgb{190, 214, 255});
                     lamp = lamp * (windowGain * (0.5 + 0.5 * rng.Uniform()));
                     for (int y = fy; y < fy + winH; ++y)
                         for (int x = fx; x < fx + winW; ++x)
@@ -265,7 +280,8 @@ QImage PaintCityAtDusk() {
     // Street lights along the embankment.
     for (int y = water - 30; y < water; ++y)
         for (int x = 0; x < W; ++x) {
-            const double k = SmoothStep(water - 30, water, y) * (0.5 + 0.5 * noise.At(x / 25.0, 3.3));
+            const double k =
+                SmoothStep(water - 30, water, y) * (0.5 + 0.5 * noise.At(x / 25.0, 3.3));
             c.at(x, y) = Screen(c.at(x, y), Rgb{255, 170, 80} * (0.45 * k));
         }
     for (int x = 6; x < W; x += 22 + rng.Below(10))
@@ -282,7 +298,8 @@ QImage PaintCityAtDusk() {
         const double t = static_cast<double>(y - water) / (H - water);
         for (int x = 0; x < W; ++x) {
             const double ripple = noise.Fbm(x / (30.0 + 200 * t), (y - water) / (2.0 + 6 * t), 4);
-            const int sy = std::clamp(2 * water - y - 1 + static_cast<int>(ripple * 6 * (0.3 + t)), 0, water - 1);
+            const int sy = std::clamp(2 * water - y - 1 + static_cast<int>(ripple * 6 * (0.3 + t)),
+                                      0, water - 1);
             const int sx = std::clamp(x + static_cast<int>(ripple * 14 * (0.2 + t)), 0, W - 1);
             Rgb col = c.at(sx, sy) * (0.72 - 0.25 * t);
             col = Mix(col, Rgb{10, 14, 34}, 0.25 + 0.35 * t);
@@ -302,7 +319,8 @@ QImage PaintSummerMeadow() {
     const Stop sky[] = {{0.00, {46, 104, 192}}, {0.55, {112, 164, 224}}, {1.00, {204, 224, 240}}};
     auto cloudDensity = [&](double x, double y) {
         const double band = SmoothStep(30, 120, y) * (1 - SmoothStep(300, 390, y));
-        const double n = noise.Fbm(x / 240.0, y / 110.0, 6) + 0.35 * noise.Fbm(x / 60.0, y / 40.0, 3);
+        const double n =
+            noise.Fbm(x / 240.0, y / 110.0, 6) + 0.35 * noise.Fbm(x / 60.0, y / 40.0, 3);
         return SmoothStep(0.04, 0.4, n) * band;
     };
     for (int y = 0; y < horizon; ++y)
@@ -325,7 +343,8 @@ QImage PaintSummerMeadow() {
     for (int x = 0; x < W; ++x) {
         const double hill = horizon - 40 - 40 * noise.Fbm(x / 400.0, 2.5, 4);
         const double wood = horizon + 8 - 26 * std::abs(noise.Fbm(x / 90.0, 7.5, 5)) -
-                            14 * std::abs(noise.At(x / 14.0, 3.1)) - 22 * SmoothStep(0.1, 0.5, noise.At(x / 160.0, 1.7));
+                            14 * std::abs(noise.At(x / 14.0, 3.1)) -
+                            22 * SmoothStep(0.1, 0.5, noise.At(x / 160.0, 1.7));
         for (int y = static_cast<int>(hill); y < horizon + 40; ++y) {
             if (y < 0 || y >= H) continue;
             if (y < wood) {
@@ -335,7 +354,8 @@ QImage PaintSummerMeadow() {
             } else {
                 const double leaf = noise.Fbm(x / 6.0, y / 5.0, 4);
                 const double lit = SmoothStep(wood + 14, wood, y);
-                Rgb col = Mix(Rgb{22, 46, 24}, Rgb{70, 104, 46}, Clamp01(0.35 + leaf * 0.8 + 0.4 * lit));
+                Rgb col =
+                    Mix(Rgb{22, 46, 24}, Rgb{70, 104, 46}, Clamp01(0.35 + leaf * 0.8 + 0.4 * lit));
                 c.at(x, y) = col;
             }
         }
@@ -357,7 +377,8 @@ QImage PaintSummerMeadow() {
         }
     }
     // Flowers, few and tiny far away, larger and denser close to us.
-    const Rgb petals[] = {{250, 214, 40}, {246, 244, 232}, {214, 42, 32}, {160, 110, 206}, {250, 170, 40}};
+    const Rgb petals[] = {
+        {250, 214, 40}, {246, 244, 232}, {214, 42, 32}, {160, 110, 206}, {250, 170, 40}};
     for (int i = 0; i < 5200; ++i) {
         const double t = std::sqrt(rng.Uniform());
         const int y = fieldTop + static_cast<int>(t * (H - fieldTop - 1));
@@ -398,7 +419,8 @@ QImage PaintAuroraNight() {
         const double x = rng.Uniform() * W, y = rng.Uniform() * shore;
         const double mag = std::pow(rng.Uniform(), 5.0);
         const double tint = rng.Uniform();
-        const Rgb star = tint < 0.2 ? Rgb{200, 214, 255} : (tint < 0.35 ? Rgb{255, 226, 190} : Rgb{250, 250, 255});
+        const Rgb star = tint < 0.2 ? Rgb{200, 214, 255}
+                                    : (tint < 0.35 ? Rgb{255, 226, 190} : Rgb{250, 250, 255});
         const double r = 0.6 + 1.8 * mag;
         for (int dy = -3; dy <= 3; ++dy)
             for (int dx = -3; dx <= 3; ++dx) {
@@ -412,8 +434,10 @@ QImage PaintAuroraNight() {
     // The aurora: curtains hanging from a wandering lower edge, green low
     // down, fading through to violet at the top, finely rayed.
     for (int x = 0; x < W; ++x) {
-        const double base = 360 + 70 * std::sin(x / 190.0 + 0.6) + 40 * noise.Fbm(x / 260.0, 4.4, 4);
-        const double base2 = 250 + 60 * std::sin(x / 140.0 + 2.2) + 30 * noise.Fbm(x / 200.0, 8.8, 4);
+        const double base =
+            360 + 70 * std::sin(x / 190.0 + 0.6) + 40 * noise.Fbm(x / 260.0, 4.4, 4);
+        const double base2 =
+            250 + 60 * std::sin(x / 140.0 + 2.2) + 30 * noise.Fbm(x / 200.0, 8.8, 4);
         const double rayX = x / 9.0;
         const double strength = SmoothStep(-0.4, 0.3, noise.Fbm(x / 330.0, 6.6, 3));
         for (int y = 0; y < shore; ++y) {
@@ -426,7 +450,8 @@ QImage PaintAuroraNight() {
             };
             const double k1 = curtain(base, 190) * strength;
             const double k2 = curtain(base2, 140) * (1 - strength) * 0.7;
-            const double rays = 0.55 + 0.45 * SmoothStep(-0.35, 0.55, noise.Fbm(rayX, y / 260.0, 4));
+            const double rays =
+                0.55 + 0.45 * SmoothStep(-0.35, 0.55, noise.Fbm(rayX, y / 260.0, 4));
             const double k = (k1 + k2) * rays;
             if (k <= 0) continue;
             const double up = Clamp01((std::max(base, base2) - y) / 260.0);
@@ -437,9 +462,12 @@ QImage PaintAuroraNight() {
     // Hills with pines along the far shore, drawn as dark silhouettes; the
     // mask holds coverage so the outlines stay soft.
     std::vector<double> ground(W);
-    for (int x = 0; x < W; ++x) ground[x] = shore - 14 - 46 * SmoothStep(-0.5, 0.6, noise.Fbm(x / 300.0, 12.1, 4));
+    for (int x = 0; x < W; ++x)
+        ground[x] = shore - 14 - 46 * SmoothStep(-0.5, 0.6, noise.Fbm(x / 300.0, 12.1, 4));
     std::vector<double> cover(static_cast<std::size_t>(W) * shore, 0.0);
-    auto coverAt = [&](int x, int y) -> double& { return cover[static_cast<std::size_t>(y) * W + x]; };
+    auto coverAt = [&](int x, int y) -> double& {
+        return cover[static_cast<std::size_t>(y) * W + x];
+    };
     for (int x = 0; x < W; ++x)
         for (int y = 0; y < shore; ++y) coverAt(x, y) = Clamp01(y + 1 - ground[x]);
     for (int i = 0; i < 420; ++i) {
@@ -453,7 +481,8 @@ QImage PaintAuroraNight() {
             // Tiers of branches: each widens downward, then steps in.
             const double tier = v * 6 - std::floor(v * 6);
             const double half = w * (1 - v) * (0.6 + 0.4 * (1 - tier)) + 0.6;
-            for (int x = static_cast<int>(cx - half - 1); x <= static_cast<int>(cx + half + 1); ++x) {
+            for (int x = static_cast<int>(cx - half - 1); x <= static_cast<int>(cx + half + 1);
+                 ++x) {
                 if (x < 0 || x >= W) continue;
                 const double k = Clamp01(half - std::abs(x + 0.5 - cx) + 0.5);
                 coverAt(x, y) = std::max(coverAt(x, y), k);
@@ -464,7 +493,8 @@ QImage PaintAuroraNight() {
         for (int y = 0; y < shore; ++y) {
             const double k = coverAt(x, y);
             if (k <= 0) continue;
-            const Rgb land = Rgb{5, 9, 12} + Rgb{6, 14, 12} * (0.5 + 0.5 * noise.At(x / 5.0, y / 5.0));
+            const Rgb land =
+                Rgb{5, 9, 12} + Rgb{6, 14, 12} * (0.5 + 0.5 * noise.At(x / 5.0, y / 5.0));
             c.at(x, y) = Mix(c.at(x, y), land, k);
         }
     // The lake: the sky and aurora mirrored, dimmer, with slow ripples.
@@ -472,7 +502,8 @@ QImage PaintAuroraNight() {
         const double t = static_cast<double>(y - shore) / (H - shore);
         for (int x = 0; x < W; ++x) {
             const double ripple = noise.Fbm(x / (60.0 + 300 * t), (y - shore) / (3.0 + 10 * t), 4);
-            const int sy = std::clamp(2 * shore - y - 1 + static_cast<int>(ripple * 5 * (0.3 + t)), 0, shore - 1);
+            const int sy = std::clamp(2 * shore - y - 1 + static_cast<int>(ripple * 5 * (0.3 + t)),
+                                      0, shore - 1);
             const int sx = std::clamp(x + static_cast<int>(ripple * 8 * (0.2 + t)), 0, W - 1);
             Rgb col = c.at(sx, sy) * (0.6 - 0.2 * t);
             col = Mix(col, Rgb{4, 8, 16}, 0.2 + 0.3 * t);

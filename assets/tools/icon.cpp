@@ -37,7 +37,8 @@ std::uint8_t Nearest(const std::vector<QRgb>& pal, QRgb c) {
     int best = 0;
     long bestD = -1;
     for (std::size_t i = 0; i < pal.size(); ++i) {
-        const long dr = qRed(pal[i]) - qRed(c), dg = qGreen(pal[i]) - qGreen(c), db = qBlue(pal[i]) - qBlue(c);
+        const long dr = qRed(pal[i]) - qRed(c), dg = qGreen(pal[i]) - qGreen(c),
+                   db = qBlue(pal[i]) - qBlue(c);
         // Weighted toward green, as the eye is.
         const long d = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
         if (bestD < 0 || d < bestD) {
@@ -107,8 +108,10 @@ public:
                     .arg(s);
     }
     void RoundedRect(QRectF r, double radius, QColor fill) override {
-        body_ += QStringLiteral("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" fill=\"%6\"/>\n")
-                     .arg(N(r.x()), N(r.y()), N(r.width()), N(r.height()), N(radius), fill.name());
+        body_ +=
+            QStringLiteral(
+                "  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" fill=\"%6\"/>\n")
+                .arg(N(r.x()), N(r.y()), N(r.width()), N(r.height()), N(radius), fill.name());
     }
     void Disc(QPointF c, double r, QColor fill) override {
         body_ += QStringLiteral("  <circle cx=\"%1\" cy=\"%2\" r=\"%3\" fill=\"%4\"/>\n")
@@ -155,7 +158,8 @@ void Draw(IconPen& pen, int s) {
                  std::max(1.0, 0.9 * k), black, false);
     pen.Line(c, Polar(c, 305, 5.0 * k), std::max(1.0, 1.6 * k), black, true);
     pen.Line(c, Polar(c, 60, 8.0 * k), std::max(1.0, 1.2 * k), black, true);
-    if (s >= 24) pen.Line(Polar(c, 0, -2 * k), Polar(c, 180, 8.5 * k), std::max(1.0, 0.6 * k), red, true);
+    if (s >= 24)
+        pen.Line(Polar(c, 0, -2 * k), Polar(c, 180, 8.5 * k), std::max(1.0, 0.6 * k), red, true);
     pen.Disc(c, 1.1 * k, red);
 }
 

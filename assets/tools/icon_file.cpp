@@ -20,7 +20,8 @@ int RowBytes(int bitsPerRow) { return ((bitsPerRow + 31) / 32) * 4; }
 bool Valid(const IcoImage& im) {
     const std::size_t n = static_cast<std::size_t>(im.size) * im.size;
     return im.size > 0 && im.size < 256 && (im.bitsPerPixel == 4 || im.bitsPerPixel == 8) &&
-           im.palette.size() == (1u << im.bitsPerPixel) && im.indices.size() == n && im.transparent.size() == n;
+           im.palette.size() == (1u << im.bitsPerPixel) && im.indices.size() == n &&
+           im.transparent.size() == n;
 }
 
 std::vector<char> Entry(const IcoImage& im) {
@@ -63,7 +64,8 @@ std::vector<char> Entry(const IcoImage& im) {
     for (int y = s - 1; y >= 0; --y) {
         std::vector<std::uint8_t> row(static_cast<std::size_t>(andRow), 0);
         for (int x = 0; x < s; ++x)
-            if (im.transparent[static_cast<std::size_t>(y) * s + x]) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            if (im.transparent[static_cast<std::size_t>(y) * s + x])
+                row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
         out.insert(out.end(), row.begin(), row.end());
     }
     return out;

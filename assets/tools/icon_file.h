@@ -2,8 +2,8 @@
 // A writer for palettised, multi-image ICO files, which Qt can read but
 // not write.
 
-#include <QString>
 #include <QRgb>
+#include <QString>
 #include <cstdint>
 #include <vector>
 

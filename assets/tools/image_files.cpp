@@ -23,7 +23,8 @@ void Put32(std::vector<char>& out, std::uint32_t v) {
 bool WriteAll(const QString& path, const std::vector<char>& bytes) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+    return f.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+           static_cast<qint64>(bytes.size());
 }
 
 }  // namespace
@@ -94,7 +95,8 @@ QImage OnMagenta(const QImage& painted) {
             const int g = static_cast<int>(qGreen(in[x]) * k + 0.5);
             const int b = static_cast<int>(qBlue(in[x]) * k + 0.5);
             if (assets::MagentaLike(r, g, b)) {
-                std::fprintf(stderr, "magenta-like subject pixel (%d,%d,%d) at %d,%d\n", r, g, b, x, y);
+                std::fprintf(stderr, "magenta-like subject pixel (%d,%d,%d) at %d,%d\n", r, g, b, x,
+                             y);
                 std::abort();
             }
             dst[x] = qRgb(r, g, b);

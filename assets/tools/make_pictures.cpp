@@ -37,8 +37,10 @@ int main(int argc, char** argv) {
     }
     bool ok = true;
     const std::pair<const char*, std::function<QImage()>> backs[] = {
-        {"back1.jpg", assets::tools::PaintSunsetSea},   {"back2.jpg", assets::tools::PaintMistyMountains},
-        {"back3.jpg", assets::tools::PaintCityAtDusk},  {"back4.jpg", assets::tools::PaintSummerMeadow},
+        {"back1.jpg", assets::tools::PaintSunsetSea},
+        {"back2.jpg", assets::tools::PaintMistyMountains},
+        {"back3.jpg", assets::tools::PaintCityAtDusk},
+        {"back4.jpg", assets::tools::PaintSummerMeadow},
         {"back5.jpg", assets::tools::PaintAuroraNight},
     };
     for (const auto& [name, paint] : backs) {
@@ -46,8 +48,10 @@ int main(int argc, char** argv) {
         ok &= Report(assets::tools::WriteJpeg(paint(), path, kJpegQuality), path);
     }
     const std::pair<const char*, std::function<QImage()>> foregrounds[] = {
-        {"model_a.bmp", assets::tools::PaintModelA}, {"model_b.bmp", assets::tools::PaintModelB},
-        {"model_c.bmp", assets::tools::PaintModelC}, {"model_d.bmp", assets::tools::PaintModelD},
+        {"model_a.bmp", assets::tools::PaintModelA},
+        {"model_b.bmp", assets::tools::PaintModelB},
+        {"model_c.bmp", assets::tools::PaintModelC},
+        {"model_d.bmp", assets::tools::PaintModelD},
         {"watch_case.bmp", assets::tools::PaintWatchCase},
     };
     for (const auto& [name, paint] : foregrounds) {
@@ -65,6 +69,8 @@ int main(int argc, char** argv) {
     }
     const QString svg = icons.filePath("icon.svg");
     QFile svgFile(svg);
-    ok &= Report(svgFile.open(QIODevice::WriteOnly) && svgFile.write(assets::tools::PaintIconSvg().toUtf8()) > 0, svg);
+    ok &= Report(svgFile.open(QIODevice::WriteOnly) &&
+                     svgFile.write(assets::tools::PaintIconSvg().toUtf8()) > 0,
+                 svg);
     return ok ? 0 : 1;
 }

@@ -64,10 +64,12 @@ void CentreCap(QPainter& p, QPointF c, double r, const Metal& m) {
     Disc(p, c, r, g);
 }
 
-void ThinHand(QPainter& p, QPointF c, double angle, double length, double tail, QColor colour, double width) {
+void ThinHand(QPainter& p, QPointF c, double angle, double length, double tail, QColor colour,
+              double width) {
     p.save();
     p.setPen(QPen(QColor(0, 0, 0, 60), width, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(Polar(c, angle + 180, tail) + QPointF(1.2, 1.6), Polar(c, angle, length) + QPointF(1.2, 1.6));
+    p.drawLine(Polar(c, angle + 180, tail) + QPointF(1.2, 1.6),
+               Polar(c, angle, length) + QPointF(1.2, 1.6));
     p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(Polar(c, angle + 180, tail), Polar(c, angle, length));
     p.restore();
@@ -101,7 +103,8 @@ QImage PaintModelA() {
     // Unidirectional bezel: coin edge, then a black insert with markings.
     MetalRing(p, c, bezelR, insertIn + 4, steel, 15);
     p.setPen(QPen(QColor(80, 84, 90), 0.8));
-    for (int i = 0; i < 120; ++i) p.drawLine(Polar(c, i * 3, bezelR - 2.5), Polar(c, i * 3, bezelR - 0.3));
+    for (int i = 0; i < 120; ++i)
+        p.drawLine(Polar(c, i * 3, bezelR - 2.5), Polar(c, i * 3, bezelR - 0.3));
     QRadialGradient insert(c + QPointF(-20, -24), bezelR * 1.4);
     insert.setColorAt(0, QColor(60, 62, 70));
     insert.setColorAt(0.6, QColor(22, 24, 30));
@@ -117,8 +120,10 @@ QImage PaintModelA() {
         const bool ten = m % 10 == 0;
         if (m == 0) continue;
         const bool early = m < 15;
-        p.setPen(QPen(QColor(232, 232, 226), ten ? 2.4 : (early ? 1.0 : 0.0), Qt::SolidLine, Qt::FlatCap));
-        if (ten || early) p.drawLine(Polar(c, m * 6, insertIn + 2), Polar(c, m * 6, insertIn + (ten ? 9 : 6)));
+        p.setPen(QPen(QColor(232, 232, 226), ten ? 2.4 : (early ? 1.0 : 0.0), Qt::SolidLine,
+                      Qt::FlatCap));
+        if (ten || early)
+            p.drawLine(Polar(c, m * 6, insertIn + 2), Polar(c, m * 6, insertIn + (ten ? 9 : 6)));
         else {
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(210, 210, 204));
@@ -134,7 +139,8 @@ QImage PaintModelA() {
     p.setPen(QPen(QColor(200, 200, 200), 0.8));
     p.setBrush(QColor(236, 244, 224));
     p.drawPath(pip);
-    MetalRing(p, c, insertIn, dialR, Metal{QColor(120, 124, 132), QColor(70, 72, 78), QColor(30, 30, 34)}, 30);
+    MetalRing(p, c, insertIn, dialR,
+              Metal{QColor(120, 124, 132), QColor(70, 72, 78), QColor(30, 30, 34)}, 30);
     DialFace(p, c, dialR, QColor(16, 44, 104));
     // Sunburst: faint rays from the centre.
     for (int i = 0; i < 180; ++i) {
@@ -251,7 +257,8 @@ QImage PaintModelC() {
     for (int row = 0; row < 46; ++row)
         for (int col = 0; col < 5; ++col) {
             const double w = 10.4, h = 6.5 + (row % 3);
-            const QRectF scale(c.x() - 26 + col * w + (row % 2) * 3, 24 + row * 6.6, w - 1.2, h - 1.5);
+            const QRectF scale(c.x() - 26 + col * w + (row % 2) * 3, 24 + row * 6.6, w - 1.2,
+                               h - 1.5);
             QLinearGradient g(scale.topLeft(), scale.bottomLeft());
             g.setColorAt(0, QColor(70, 64, 60, 90));
             g.setColorAt(1, QColor(10, 8, 8, 90));
@@ -272,7 +279,8 @@ QImage PaintModelC() {
     frame.addRoundedRect(caseRect, 10, 10);
     MetalFill(p, frame, rose);
     for (int side = -1; side <= 1; side += 2) {
-        QRectF rail(side < 0 ? caseRect.left() : caseRect.right() - 12, caseRect.top() + 6, 12, caseRect.height() - 12);
+        QRectF rail(side < 0 ? caseRect.left() : caseRect.right() - 12, caseRect.top() + 6, 12,
+                    caseRect.height() - 12);
         QLinearGradient g(rail.topLeft(), rail.topRight());
         g.setColorAt(0, side < 0 ? rose.light : rose.dark);
         g.setColorAt(0.5, rose.mid);
@@ -338,12 +346,14 @@ QImage PaintModelD() {
     const QColor rubber(46, 48, 52);
     // Rubber strap with moulded cross grooves.
     for (int half = 0; half < 2; ++half) {
-        const QRectF r = half == 0 ? QRectF(c.x() - 30, 4, 60, c.y() - 4) : QRectF(c.x() - 30, c.y(), 60, 258 - c.y());
+        const QRectF r = half == 0 ? QRectF(c.x() - 30, 4, 60, c.y() - 4)
+                                   : QRectF(c.x() - 30, c.y(), 60, 258 - c.y());
         LeatherStrap(p, r, rubber, rubber.lighter(115), half == 1, half == 1 ? 5 : 0);
         p.setPen(QPen(QColor(24, 24, 28), 1.4));
         const double from = half == 0 ? r.top() + 6 : c.y() + caseR + 8;
         const double to = half == 0 ? c.y() - caseR - 8 : r.bottom() - 70;
-        for (double y = from; y < to; y += 7) p.drawLine(QPointF(r.left() + 7, y), QPointF(r.right() - 7, y));
+        for (double y = from; y < to; y += 7)
+            p.drawLine(QPointF(r.left() + 7, y), QPointF(r.right() - 7, y));
     }
     Lugs(p, c, caseR, 60, 16, black);
     // Chronograph pushers at two and four, crown between them.
@@ -365,7 +375,8 @@ QImage PaintModelD() {
     p.setPen(QPen(QColor(230, 230, 230), 0.9));
     for (int i = 0; i < 60; ++i)
         p.drawLine(Polar(c, i * 6, dialR + 7), Polar(c, i * 6, dialR + (i % 5 == 0 ? 13 : 10)));
-    MetalRing(p, c, dialR + 5, dialR, Metal{QColor(90, 92, 96), QColor(40, 42, 46), QColor(10, 10, 12)}, 0);
+    MetalRing(p, c, dialR + 5, dialR,
+              Metal{QColor(90, 92, 96), QColor(40, 42, 46), QColor(10, 10, 12)}, 0);
     DialFace(p, c, dialR, QColor(36, 40, 46));
     // Orange seconds track and white batons.
     const QColor accent(250, 120, 30);

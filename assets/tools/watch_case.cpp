@@ -1,13 +1,13 @@
 #include "watch_case.h"
 
-#include <QPainterPath>
 #include <QLinearGradient>
+#include <QPainterPath>
 #include <QRadialGradient>
 #include <cmath>
 
 #include "image_files.h"
-#include "watch_parts.h"
 #include "layout/marker_layout.h"
+#include "watch_parts.h"
 
 namespace assets::tools {
 
@@ -31,8 +31,10 @@ QPointF DialCentre() {
 double RingsReach(QPointF c) {
     double reach = 0;
     auto grow = [&](const MarkerRow& m) {
-        const double l = m.leftTwips / layout::kTwipsPerPixel, t = m.topTwips / layout::kTwipsPerPixel;
-        const double r = l + m.widthTwips / layout::kTwipsPerPixel, b = t + m.heightTwips / layout::kTwipsPerPixel;
+        const double l = m.leftTwips / layout::kTwipsPerPixel,
+                     t = m.topTwips / layout::kTwipsPerPixel;
+        const double r = l + m.widthTwips / layout::kTwipsPerPixel,
+                     b = t + m.heightTwips / layout::kTwipsPerPixel;
         for (double x : {l, r})
             for (double y : {t, b}) reach = std::max(reach, std::hypot(x - c.x(), y - c.y()));
     };
@@ -74,10 +76,10 @@ QImage PaintWatchCase() {
 
     // Strap stubs, black leather, behind the lugs and case.
     const double strapW = 128;
-    LeatherStrap(p, QRectF(c.x() - strapW / 2, 6, strapW, c.y() - 6), QColor(34, 30, 28), QColor(70, 66, 62),
-                 false, 0);
-    LeatherStrap(p, QRectF(c.x() - strapW / 2, c.y(), strapW, kCaseHeight - 6 - c.y()), QColor(34, 30, 28),
+    LeatherStrap(p, QRectF(c.x() - strapW / 2, 6, strapW, c.y() - 6), QColor(34, 30, 28),
                  QColor(70, 66, 62), false, 0);
+    LeatherStrap(p, QRectF(c.x() - strapW / 2, c.y(), strapW, kCaseHeight - 6 - c.y()),
+                 QColor(34, 30, 28), QColor(70, 66, 62), false, 0);
     Lugs(p, c, caseR, strapW, 30, steel);
     Crown(p, c.x() + caseR + 2, c.y(), 24, 34, steel);
     // Case middle and polished bezel.
@@ -86,7 +88,8 @@ QImage PaintWatchCase() {
     MetalFill(p, body, steel);
     MetalRing(p, c, bezelR, rehautR, steel, 0);
     // Rehaut: a narrow inner wall between bezel and dial, in shadow.
-    MetalRing(p, c, rehautR, dialR, Metal{QColor(150, 152, 156), QColor(90, 92, 96), QColor(44, 45, 48)}, 40);
+    MetalRing(p, c, rehautR, dialR,
+              Metal{QColor(150, 152, 156), QColor(90, 92, 96), QColor(44, 45, 48)}, 40);
 
     // The black dial: a faint neutral sheen, nothing coloured.
     QRadialGradient dial(c + QPointF(-dialR * 0.35, -dialR * 0.4), dialR * 1.6);

@@ -106,8 +106,8 @@ void Crown(QPainter& p, double x, double y, double length, double height, const 
     p.restore();
 }
 
-void Hand(QPainter& p, QPointF c, double angle, double length, double width, double tail, QColor fill,
-          QColor edge) {
+void Hand(QPainter& p, QPointF c, double angle, double length, double width, double tail,
+          QColor fill, QColor edge) {
     p.save();
     p.translate(c);
     p.rotate(angle);
@@ -138,7 +138,8 @@ void Hand(QPainter& p, QPointF c, double angle, double length, double width, dou
     p.restore();
 }
 
-void Baton(QPainter& p, QPointF c, double angle, double r0, double r1, double width, const Metal& m) {
+void Baton(QPainter& p, QPointF c, double angle, double r0, double r1, double width,
+           const Metal& m) {
     p.save();
     p.translate(c);
     p.rotate(angle);
@@ -157,7 +158,8 @@ void Lugs(QPainter& p, QPointF c, double caseR, double strapW, double reach, con
     const double lugW = std::max(8.0, strapW * 0.13);
     for (int vert = -1; vert <= 1; vert += 2)
         for (int side = -1; side <= 1; side += 2) {
-            const double x0 = c.x() + side * (strapW / 2 - 1), x1 = c.x() + side * (strapW / 2 + lugW);
+            const double x0 = c.x() + side * (strapW / 2 - 1),
+                         x1 = c.x() + side * (strapW / 2 + lugW);
             const double yTip = c.y() + vert * (caseR + reach);
             const double yBase = c.y() + vert * (caseR * 0.6);
             QPainterPath lug;
@@ -186,7 +188,8 @@ QPainterPath StrapOutline(const QRectF& r, bool tipAtBottom) {
     return strap;
 }
 
-void LeatherStrap(QPainter& p, const QRectF& r, QColor leather, QColor thread, bool tipAtBottom, int holes) {
+void LeatherStrap(QPainter& p, const QRectF& r, QColor leather, QColor thread, bool tipAtBottom,
+                  int holes) {
     p.save();
     const QPainterPath strap = StrapOutline(r, tipAtBottom);
     const double w = r.width();
@@ -241,7 +244,8 @@ void Bracelet(QPainter& p, const QRectF& r, int rows, const Metal& m) {
         const double y = r.top() + i * rowH;
         // Outer links brushed, centre link polished: the usual contrast.
         for (int side = 0; side < 2; ++side) {
-            const QRectF link(side == 0 ? r.left() : r.right() - outerW, y + 0.6, outerW - 0.8, rowH - 1.2);
+            const QRectF link(side == 0 ? r.left() : r.right() - outerW, y + 0.6, outerW - 0.8,
+                              rowH - 1.2);
             QLinearGradient g(link.topLeft(), link.bottomLeft());
             g.setColorAt(0, m.light);
             g.setColorAt(0.45, m.mid);

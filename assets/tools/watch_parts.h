@@ -34,11 +34,12 @@ void Crown(QPainter& p, double x, double y, double length, double height, const 
 
 // A tapered hand from the centre c along `angle` degrees (0 = 12 o'clock,
 // clockwise): `length` long, `width` wide at its base, with a tail.
-void Hand(QPainter& p, QPointF c, double angle, double length, double width, double tail, QColor fill,
-          QColor edge);
+void Hand(QPainter& p, QPointF c, double angle, double length, double width, double tail,
+          QColor fill, QColor edge);
 
 // A baton index mark on a dial at `angle` degrees, from radius r0 to r1.
-void Baton(QPainter& p, QPointF c, double angle, double r0, double r1, double width, const Metal& m);
+void Baton(QPainter& p, QPointF c, double angle, double r0, double r1, double width,
+           const Metal& m);
 
 // Four lug horns of a round case of radius caseR centred at c, holding a
 // strap `strapW` wide; the lugs end `reach` pixels beyond the case.
@@ -51,7 +52,8 @@ QPainterPath StrapOutline(const QRectF& r, bool tipAtBottom);
 // A leather strap piece filling `r` (vertical), rounded at the far end
 // when `tip` is true, with stitching along both sides; `holes` buckle holes
 // spaced down its middle from the far end.
-void LeatherStrap(QPainter& p, const QRectF& r, QColor leather, QColor thread, bool tipAtBottom, int holes);
+void LeatherStrap(QPainter& p, const QRectF& r, QColor leather, QColor thread, bool tipAtBottom,
+                  int holes);
 
 // A bracelet of `rows` three-piece links filling `r` (vertical).
 void Bracelet(QPainter& p, const QRectF& r, int rows, const Metal& m);

@@ -94,7 +94,8 @@ std::vector<bool> ReachFromBorder(const QImage& img, bool (*through)(QRgb)) {
     while (!queue.empty()) {
         const QPoint q = queue.front();
         queue.pop_front();
-        push(q.x() + 1, q.y()), push(q.x() - 1, q.y()), push(q.x(), q.y() + 1), push(q.x(), q.y() - 1);
+        push(q.x() + 1, q.y()), push(q.x() - 1, q.y()), push(q.x(), q.y() + 1),
+            push(q.x(), q.y() - 1);
     }
     return seen;
 }
@@ -145,8 +146,8 @@ TEST_P(ForegroundTest, NoPinkFringeAndNoMagentaInsideTheSubject) {
                 if (x + dx >= 0 && y + dy >= 0 && x + dx < w && y + dy < h)
                     touchesSurround |= Rgb(img, x + dx, y + dy) == kMagenta;
             if (touchesSurround) {
-                ASSERT_FALSE(MagentaLike(c)) << "pink edge pixel " << std::hex << c << std::dec << " at " << x
-                                             << "," << y;
+                ASSERT_FALSE(MagentaLike(c))
+                    << "pink edge pixel " << std::hex << c << std::dec << " at " << x << "," << y;
             }
         }
 }
@@ -174,11 +175,15 @@ JpegFrames ReadFrames(const QByteArray& b) {
     int at = 2;
     while (at + 4 <= b.size() && static_cast<std::uint8_t>(b[at]) == 0xFF) {
         const int marker = static_cast<std::uint8_t>(b[at + 1]);
-        const int length = (static_cast<std::uint8_t>(b[at + 2]) << 8) | static_cast<std::uint8_t>(b[at + 3]);
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+        const int length =
+            (static_cast<std::uint8_t>(b[at + 2]) << 8) | static_cast<std::uint8_t>(b[at + 3]);
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+            marker != 0xCC) {
             f.markers.push_back(marker);
-            f.height = (static_cast<std::uint8_t>(b[at + 5]) << 8) | static_cast<std::uint8_t>(b[at + 6]);
-            f.width = (static_cast<std::uint8_t>(b[at + 7]) << 8) | static_cast<std::uint8_t>(b[at + 8]);
+            f.height =
+                (static_cast<std::uint8_t>(b[at + 5]) << 8) | static_cast<std::uint8_t>(b[at + 6]);
+            f.width =
+                (static_cast<std::uint8_t>(b[at + 7]) << 8) | static_cast<std::uint8_t>(b[at + 8]);
             f.components = static_cast<std::uint8_t>(b[at + 9]);
         }
         if (marker == 0xDA) break;  // start of scan: entropy-coded data follows
@@ -225,8 +230,10 @@ TEST(Backgrounds, AreFiveDifferentPicturesWithRealContrast) {
         for (std::size_t j = 0; j < i; ++j) {
             double diff = 0;
             for (int y = 0; y < img.height(); y += 4)
-                for (int x = 0; x < img.width(); x += 4) diff += std::abs(Luma(img.pixel(x, y)) - Luma(backs[j].pixel(x, y)));
-            EXPECT_GT(diff / (img.width() / 4 * img.height() / 4), 20.0) << "too like " << kBacks[j];
+                for (int x = 0; x < img.width(); x += 4)
+                    diff += std::abs(Luma(img.pixel(x, y)) - Luma(backs[j].pixel(x, y)));
+            EXPECT_GT(diff / (img.width() / 4 * img.height() / 4), 20.0)
+                << "too like " << kBacks[j];
         }
     }
 }
@@ -246,7 +253,8 @@ constexpr RingCase kRings[] = {
 
 bool Grey(QRgb c, int tolerance) {
     const int r = qRed(c), g = qGreen(c), b = qBlue(c);
-    return std::abs(r - g) <= tolerance && std::abs(g - b) <= tolerance && std::abs(r - b) <= tolerance;
+    return std::abs(r - g) <= tolerance && std::abs(g - b) <= tolerance &&
+           std::abs(r - b) <= tolerance;
 }
 
 TEST(WatchCase, GreyDotsLieUnderEveryMarkerCentreOnABlackDial) {
@@ -273,7 +281,8 @@ TEST(WatchCase, GreyDotsLieUnderEveryMarkerCentreOnABlackDial) {
             // The centre pixel and its four neighbours: a dot at least three
             // pixels across, centred where the marker is.
             for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-                const QRgb c = Rgb(img, static_cast<int>(centre.x) + dx, static_cast<int>(centre.y) + dy);
+                const QRgb c =
+                    Rgb(img, static_cast<int>(centre.x) + dx, static_cast<int>(centre.y) + dy);
                 EXPECT_TRUE(Grey(c, 3)) << std::hex << c;
                 EXPECT_GT(Luma(c), dialMax + 60) << "not a lit-looking grey dot";
             }
@@ -309,7 +318,8 @@ TEST(Icon, HoldsFourPalettisedImagesInOrder) {
         EXPECT_EQ(Le(b, offset + 8, 4), static_cast<std::uint32_t>(2 * e.size));
         EXPECT_EQ(Le(b, offset + 14, 2), static_cast<std::uint32_t>(e.bits));
         const int rowXor = ((e.size * e.bits + 31) / 32) * 4, rowAnd = ((e.size + 31) / 32) * 4;
-        EXPECT_EQ(bytes, 40u + 4u * (1u << e.bits) + static_cast<std::uint32_t>((rowXor + rowAnd) * e.size));
+        EXPECT_EQ(bytes, 40u + 4u * (1u << e.bits) +
+                             static_cast<std::uint32_t>((rowXor + rowAnd) * e.size));
     }
 }
 

@@ -82,9 +82,9 @@ struct MaskCase {
 };
 
 constexpr MaskCase kMaskCases[] = {
-    {1, kMagenta, 128, true},  {0, kMagenta, 128, false},  {2, kMagenta, 128, false},
-    {3, kMagenta, 128, true},  {-1, kMagenta, 77, true},   {1, 0x01FF00FF, 128, false},
-    {1, kMagenta, 255, true},  {0, kMagenta, 255, false},
+    {1, kMagenta, 128, true}, {0, kMagenta, 128, false}, {2, kMagenta, 128, false},
+    {3, kMagenta, 128, true}, {-1, kMagenta, 77, true},  {1, 0x01FF00FF, 128, false},
+    {1, kMagenta, 255, true}, {0, kMagenta, 255, false},
 };
 
 TEST(KivAlphaBlend, MaskTestFollowsBitZeroOfFlagsAndTheWholeKey) {
@@ -96,8 +96,8 @@ TEST(KivAlphaBlend, MaskTestFollowsBitZeroOfFlagsAndTheWholeKey) {
         src.at(1, 0) = 0xFF10E070u;
         KivAlphaBlend(dst.dc(), 0, 0, 2, 1, src.dc(), 0, 0, c.alpha, c.transColor, c.flags);
         const auto blend = [&](std::uint32_t s) {
-            return 0xFF000000u | static_cast<std::uint32_t>(
-                                     BlendPixel(0x204060, static_cast<std::int32_t>(s & 0xFFFFFF), c.alpha));
+            return 0xFF000000u | static_cast<std::uint32_t>(BlendPixel(
+                                     0x204060, static_cast<std::int32_t>(s & 0xFFFFFF), c.alpha));
         };
         EXPECT_EQ(dst.at(0, 0), c.masked ? 0xFF204060u : blend(0xFF00FF));
         EXPECT_EQ(dst.at(1, 0), blend(0x10E070));
@@ -140,7 +140,7 @@ struct NoOpCase {
     std::uint8_t alpha;
 };
 constexpr NoOpCase kNoOps[] = {
-    {"alpha 0", 3, 3, 0}, {"width 0", 0, 3, 128}, {"height 0", 3, 0, 128},
+    {"alpha 0", 3, 3, 0},           {"width 0", 0, 3, 128},          {"height 0", 3, 0, 128},
     {"negative width", -3, 3, 128}, {"negative height", 3, -3, 128},
 };
 
@@ -180,12 +180,14 @@ TEST(KivAlphaBlend, DeadOrMadeUpHandlesChangeNothing) {
         Surface gone(4, 4);
         dead = gone.dc();
     }
-    const platform::HDC madeUp[] = {platform::kNullDC, platform::HDC{0x12345u}, platform::HDC{0xFFFFFFFFu}, dead};
+    const platform::HDC madeUp[] = {platform::kNullDC, platform::HDC{0x12345u},
+                                    platform::HDC{0xFFFFFFFFu}, dead};
     const auto live = platform::CountLiveObjects();
     for (platform::HDC bad : madeUp) {
         SCOPED_TRACE(static_cast<unsigned>(bad));
         int rows = 0;
-        EXPECT_EQ(KivAlphaBlend(dst.dc(), 0, 0, 4, 4, bad, 0, 0, 128, kMagenta, 1, [&] { ++rows; }), 0);
+        EXPECT_EQ(KivAlphaBlend(dst.dc(), 0, 0, 4, 4, bad, 0, 0, 128, kMagenta, 1, [&] { ++rows; }),
+                  0);
         EXPECT_EQ(KivAlphaBlend(bad, 0, 0, 4, 4, src.dc(), 0, 0, 128, kMagenta, 1), 0);
         EXPECT_EQ(rows, 4);
         for (auto p : dst.pixels()) ASSERT_EQ(p, 0xFF445566u);

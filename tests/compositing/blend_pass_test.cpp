@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <ostream>
-#include <cctype>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,13 +51,15 @@ TEST(BlendRow, EveryTargetEqualsLiteralDoubleArithmeticForEveryInput) {
     for (int a = 0; a <= 255; ++a) {
         const auto ua = static_cast<std::uint8_t>(a);
         for (std::uint32_t i = 0; i < 65536; ++i)
-            want[i] = static_cast<PixelWord>(test_support::LiteralBlendPixel(
-                static_cast<std::int32_t>((i >> 8) * 0x010101u), static_cast<std::int32_t>(src[i]), ua));
+            want[i] = static_cast<PixelWord>(
+                test_support::LiteralBlendPixel(static_cast<std::int32_t>((i >> 8) * 0x010101u),
+                                                static_cast<std::int32_t>(src[i]), ua));
         for (const RowKernel& k : kernels) {
             for (std::uint32_t i = 0; i < 65536; ++i) dst[i] = (i >> 8) * 0x010101u;
             k.run(dst.data(), src.data(), dst.size(), ua, compositing::kNoMaskKey);
             for (std::uint32_t i = 0; i < 65536; ++i)
-                ASSERT_EQ(dst[i], want[i]) << k.name << " a=" << a << " D=" << (i >> 8) << " S=" << (i & 0xFF);
+                ASSERT_EQ(dst[i], want[i])
+                    << k.name << " a=" << a << " D=" << (i >> 8) << " S=" << (i & 0xFF);
         }
     }
 }

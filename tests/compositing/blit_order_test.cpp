@@ -27,8 +27,12 @@ public:
         names_[Key('D', static_cast<std::uint32_t>(src))] = "src";
     }
     std::string Dc(platform::HDC h) { return Name('D', static_cast<std::uint32_t>(h), "dc"); }
-    std::string Bitmap(platform::HBITMAP h) { return Name('B', static_cast<std::uint32_t>(h), "bm"); }
-    std::string Stock(platform::HBITMAP h) { return Name('B', static_cast<std::uint32_t>(h), "stock"); }
+    std::string Bitmap(platform::HBITMAP h) {
+        return Name('B', static_cast<std::uint32_t>(h), "bm");
+    }
+    std::string Stock(platform::HBITMAP h) {
+        return Name('B', static_cast<std::uint32_t>(h), "stock");
+    }
     void Add(std::string line) { lines_.push_back(std::move(line)); }
     const std::vector<std::string>& lines() const { return lines_; }
 
@@ -69,24 +73,26 @@ platform::HGDIOBJ LogSelectObject(platform::HDC dc, platform::HGDIOBJ object) {
     g_log.Add("SelectObject(" + g_log.Dc(dc) + ", " + in + ") = " + g_log.Stock(out));
     return out;
 }
-platform::BOOL LogBitBlt(platform::HDC dest, int xDest, int yDest, int w, int h, platform::HDC src, int xSrc,
-                    int ySrc, platform::DWORD rop) {
+platform::BOOL LogBitBlt(platform::HDC dest, int xDest, int yDest, int w, int h, platform::HDC src,
+                         int xSrc, int ySrc, platform::DWORD rop) {
     const platform::BOOL ok = platform::BitBlt(dest, xDest, yDest, w, h, src, xSrc, ySrc, rop);
     g_log.Add("BitBlt(" + g_log.Dc(dest) + " <- " + g_log.Dc(src) + ") " + Ok(ok));
     return ok;
 }
-int LogGetDIBits(platform::HDC dc, platform::HBITMAP bitmap, platform::UINT start, platform::UINT lines, void* bits,
-                 platform::BITMAPINFO* info, platform::UINT usage) {
+int LogGetDIBits(platform::HDC dc, platform::HBITMAP bitmap, platform::UINT start,
+                 platform::UINT lines, void* bits, platform::BITMAPINFO* info,
+                 platform::UINT usage) {
     const int rows = platform::GetDIBits(dc, bitmap, start, lines, bits, info, usage);
-    g_log.Add("GetDIBits(" + g_log.Dc(dc) + ", " + g_log.Bitmap(bitmap) + ") = " +
-              std::to_string(rows));
+    g_log.Add("GetDIBits(" + g_log.Dc(dc) + ", " + g_log.Bitmap(bitmap) +
+              ") = " + std::to_string(rows));
     return rows;
 }
-int LogSetDIBitsToDevice(platform::HDC dc, int xDest, int yDest, platform::DWORD w, platform::DWORD h, int xSrc,
-                         int ySrc, platform::UINT startScan, platform::UINT lines, const void* bits,
-                         const platform::BITMAPINFO* info, platform::UINT usage) {
-    const int rows = platform::SetDIBitsToDevice(dc, xDest, yDest, w, h, xSrc, ySrc, startScan, lines,
-                                            bits, info, usage);
+int LogSetDIBitsToDevice(platform::HDC dc, int xDest, int yDest, platform::DWORD w,
+                         platform::DWORD h, int xSrc, int ySrc, platform::UINT startScan,
+                         platform::UINT lines, const void* bits, const platform::BITMAPINFO* info,
+                         platform::UINT usage) {
+    const int rows = platform::SetDIBitsToDevice(dc, xDest, yDest, w, h, xSrc, ySrc, startScan,
+                                                 lines, bits, info, usage);
     g_log.Add("SetDIBitsToDevice(" + g_log.Dc(dc) + ") = " + std::to_string(rows));
     return rows;
 }
@@ -104,12 +110,13 @@ platform::BOOL LogDeleteDC(platform::HDC dc) {
 }
 
 constexpr compositing::DeviceCalls kLogged{
-    LogCreateCompatibleDC, LogCreateCompatibleBitmap, LogSelectObject,     LogBitBlt,
-    LogGetDIBits,          LogSetDIBitsToDevice,      LogDeleteObject,     LogDeleteDC,
+    LogCreateCompatibleDC, LogCreateCompatibleBitmap, LogSelectObject, LogBitBlt,
+    LogGetDIBits,          LogSetDIBitsToDevice,      LogDeleteObject, LogDeleteDC,
 };
 
 // The calls of one blit of a w x h rectangle, with its row notifications.
-std::vector<std::string> Blit(platform::HDC dst, platform::HDC src, int w, int h, std::uint8_t alpha) {
+std::vector<std::string> Blit(platform::HDC dst, platform::HDC src, int w, int h,
+                              std::uint8_t alpha) {
     g_log.Start(dst, src);
     compositing::AlphaBlendThrough(kLogged, dst, 1, 1, w, h, src, 0, 0, alpha, 0xFF00FF, 1,
                                    [] { g_log.Add("row"); });

@@ -66,8 +66,8 @@ TEST(BlendPixel, EqualsLiteralDoubleArithmeticForEveryInput) {
                 const std::int32_t want = test_support::LiteralBlendPixel(d, s, ua);
                 const std::int32_t got = BlendPixel(d, s, ua);
                 if (want != got && ++mismatches <= 5) {
-                    ADD_FAILURE() << "a=" << a << " D=" << dv << " S=" << sv
-                                  << " want " << Hex(want) << " got " << Hex(got);
+                    ADD_FAILURE() << "a=" << a << " D=" << dv << " S=" << sv << " want "
+                                  << Hex(want) << " got " << Hex(got);
                 }
             }
         }

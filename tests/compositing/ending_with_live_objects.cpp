@@ -56,7 +56,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(how, "static") == 0) {
         static DeletesAtExit deletes;
         deletes.dc = platform::CreateCompatibleDC(platform::kNullDC);
-        for (int size : {16, 32, 48, 64}) deletes.bitmaps.push_back(platform::CreateCompatibleBitmap(deletes.dc, size, size));
+        for (int size : {16, 32, 48, 64})
+            deletes.bitmaps.push_back(platform::CreateCompatibleBitmap(deletes.dc, size, size));
     } else if (std::strcmp(how, "thread") == 0) {
         std::thread(BlitAndLeaveObjects).join();
     } else if (std::strcmp(how, "main") != 0) {

@@ -19,7 +19,8 @@ class ProcessEnd : public testing::TestWithParam<const char*> {};
 TEST_P(ProcessEnd, EndsCleanlyWithObjectsAlive) {
     test_support::TempDir dir;
     const std::string log = (dir / "stderr.txt").string();
-    ChildProcess child(ChildProcess::Options{{ENDING_WITH_LIVE_OBJECTS, GetParam()}, {}, log, {}, -1});
+    ChildProcess child(
+        ChildProcess::Options{{ENDING_WITH_LIVE_OBJECTS, GetParam()}, {}, log, {}, -1});
     const std::optional<int> status = child.WaitExit(std::chrono::seconds(60));
     ASSERT_TRUE(status.has_value()) << "did not end";
     EXPECT_EQ(*status, 0) << child.Log();

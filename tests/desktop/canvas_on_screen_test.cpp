@@ -22,7 +22,7 @@ struct Marker {
 };
 
 struct Snapshot {
-    QImage image;  // the persistent image
+    QImage image;   // the persistent image
     QPoint origin;  // the canvas's inner top-left on the screen
     QPointF caseCentre;
     std::vector<Marker> markers;
@@ -32,7 +32,7 @@ class CanvasOnScreen : public DesktopTest {
 protected:
     void SetUp() override {
         StartSession(Manager::kNone);
-    if (!Ready()) return;
+        if (!Ready()) return;
         // Off the canvas, so that only the test's own moves reach it.
         session->MovePointer(kScreenWidth - 5, kScreenHeight - 5);
         probe = Launch({DEMO_PROBE_PROGRAM, "frozen"});
@@ -55,7 +55,8 @@ protected:
                 unsigned bgr;
                 in >> x >> y >> w >> h >> bgr;
                 // Marker colours are 0x00BBGGRR.
-                s.markers.push_back({QRectF(x, y, w, h), qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, bgr >> 16)});
+                s.markers.push_back(
+                    {QRectF(x, y, w, h), qRgb(bgr & 0xFF, (bgr >> 8) & 0xFF, bgr >> 16)});
             }
         }
         s.image.load(QString::fromStdString(path));

@@ -21,8 +21,8 @@
 #include <QTimer>
 
 #include "runtime/run_time_error.h"
-#include "toolkit/fatal_error.h"
 #include "tests/support/demo_controls.h"
+#include "toolkit/fatal_error.h"
 #include "window/demo_window.h"
 
 namespace {
@@ -68,12 +68,16 @@ public:
     explicit LateEvents(const FailingWorld& world) : world_(world) {}
     bool eventFilter(QObject*, QEvent* event) override {
         switch (event->type()) {
-            case QEvent::Paint: case QEvent::UpdateRequest: case QEvent::Expose:
-            case QEvent::WindowBlocked: case QEvent::WindowUnblocked:
-            case QEvent::WindowActivate: case QEvent::WindowDeactivate:
-            case QEvent::ActivationChange: case QEvent::FocusOut:
-            case QEvent::PlatformSurface:
-                return false;  // drawing and window-system bookkeeping
+            case QEvent::Paint:
+            case QEvent::UpdateRequest:
+            case QEvent::Expose:
+            case QEvent::WindowBlocked:
+            case QEvent::WindowUnblocked:
+            case QEvent::WindowActivate:
+            case QEvent::WindowDeactivate:
+            case QEvent::ActivationChange:
+            case QEvent::FocusOut:
+            case QEvent::PlatformSurface: return false;  // drawing and window-system bookkeeping
             default:
                 if (world_.raised) Say("late event " + std::to_string(event->type()));
                 return false;
@@ -86,8 +90,8 @@ private:
 
 void Dump(window::frmDemo& demo, const QString& path) {
     test_support::frmDemoControls(demo).picBlend.PersistentImage().save(path, "PNG");
-    const QPoint origin =
-        test_support::frmDemoControls(demo).picBlend.mapToGlobal(QPoint(toolkit::PictureBox::kBorder, toolkit::PictureBox::kBorder));
+    const QPoint origin = test_support::frmDemoControls(demo).picBlend.mapToGlobal(
+        QPoint(toolkit::PictureBox::kBorder, toolkit::PictureBox::kBorder));
     Say("canvas " + std::to_string(origin.x()) + " " + std::to_string(origin.y()));
     Say("case " + std::to_string(demo.State().CaseX) + " " + std::to_string(demo.State().CaseY));
     auto ring = [](const auto& shapes) {

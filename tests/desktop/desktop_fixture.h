@@ -45,7 +45,8 @@ inline ::testing::AssertionResult Placed(XSession& session, XWindow window,
     const bool full = session.HasState(window, "_NET_WM_STATE_FULLSCREEN");
     const bool maximised = session.HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
                            session.HasState(window, "_NET_WM_STATE_MAXIMIZED_HORZ");
-    const QRect area = want == Placement::kFullScreen ? session.MonitorOf(frame) : session.WorkAreaOf(frame);
+    const QRect area =
+        want == Placement::kFullScreen ? session.MonitorOf(frame) : session.WorkAreaOf(frame);
     const bool stated = want == Placement::kFullScreen ? full : maximised && !full;
     if (stated && area.contains(frame) && client.width() >= kCanvasOuter.width() &&
         client.height() >= kCanvasOuter.height())
@@ -53,9 +54,11 @@ inline ::testing::AssertionResult Placed(XSession& session, XWindow window,
     std::string states;
     for (const std::string& s : session.States(window)) states += " " + s;
     return ::testing::AssertionFailure()
-           << (want == Placement::kFullScreen ? "not full screen and whole" : "not maximised and whole")
-           << ": states [" << states << " ], frame " << ::testing::PrintToString(frame) << ", client "
-           << ::testing::PrintToString(client) << ", work area " << ::testing::PrintToString(area);
+           << (want == Placement::kFullScreen ? "not full screen and whole"
+                                              : "not maximised and whole")
+           << ": states [" << states << " ], frame " << ::testing::PrintToString(frame)
+           << ", client " << ::testing::PrintToString(client) << ", work area "
+           << ::testing::PrintToString(area);
 }
 
 class DesktopTest : public ::testing::Test {
@@ -66,16 +69,19 @@ protected:
     void StartSession(const DeskOptions& options) {
         session = std::make_unique<XSession>(options);
         if (session->Started()) return;
-        if (session->Error().rfind("no X server", 0) == 0)
-            GTEST_SKIP() << session->Error();
+        if (session->Error().rfind("no X server", 0) == 0) GTEST_SKIP() << session->Error();
         FAIL() << session->Error();
     }
     void StartSession(Manager manager) { StartSession(DeskOptions{manager}); }
     bool Ready() const { return session && session->Started(); }
 
     std::unique_ptr<ChildProcess> Launch(std::vector<std::string> argv) {
-        return std::make_unique<ChildProcess>(ChildProcess::Options{
-            std::move(argv), session->QtEnvironment(), (session->Folder() / "program.log").string(), {}, -1});
+        return std::make_unique<ChildProcess>(
+            ChildProcess::Options{std::move(argv),
+                                  session->QtEnvironment(),
+                                  (session->Folder() / "program.log").string(),
+                                  {},
+                                  -1});
     }
 
     // Waits until the window is placed (or the program ended); the last
@@ -84,7 +90,8 @@ protected:
                                              Placement want = Placement::kMaximised,
                                              Ms timeout = kAnswerTimeout) {
         WaitUntil([&] { return !program.Running() || Placed(*session, window, want); }, timeout);
-        if (!program.Running()) return ::testing::AssertionFailure() << "the program ended: " << program.Log();
+        if (!program.Running())
+            return ::testing::AssertionFailure() << "the program ended: " << program.Log();
         return Placed(*session, window, want);
     }
 

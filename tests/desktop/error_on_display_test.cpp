@@ -23,8 +23,9 @@ std::pair<double, QRgb> CommonestColour(const QImage& image) {
     std::map<QRgb, int> count;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) ++count[image.pixel(x, y)];
-    const auto top = std::max_element(count.begin(), count.end(),
-                                      [](const auto& a, const auto& b) { return a.second < b.second; });
+    const auto top = std::max_element(count.begin(), count.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second;
+    });
     if (top == count.end()) return {0.0, 0};
     return {static_cast<double>(top->second) / (image.width() * image.height()), top->first};
 }
@@ -56,8 +57,8 @@ TEST_P(ErrorOnDisplay, FreezesTheWindowShowsOneBoxAndExitsWithCode3) {
 
     const std::regex boxTitle("demo_probe");
     std::optional<XWindow> box;
-    ASSERT_TRUE(WaitUntil([&] { return (box = session->FindWindow(boxTitle)).has_value(); },
-                          kStartTimeout))
+    ASSERT_TRUE(
+        WaitUntil([&] { return (box = session->FindWindow(boxTitle)).has_value(); }, kStartTimeout))
         << probe->Log();
 
     // Seconds of timer periods and pointer moves over the canvas, each of
@@ -69,7 +70,8 @@ TEST_P(ErrorOnDisplay, FreezesTheWindowShowsOneBoxAndExitsWithCode3) {
     }
     usleep(1'200'000);  // past the next second tick
     EXPECT_TRUE(probe->Running()) << "ended before the box was closed";
-    EXPECT_EQ(probe->ReadLine(Ms(200)), std::nullopt) << "something reached the window after the error";
+    EXPECT_EQ(probe->ReadLine(Ms(200)), std::nullopt)
+        << "something reached the window after the error";
 
     const std::string log = probe->Log();
     const auto count = [&](const std::string& text) {

@@ -32,9 +32,9 @@ std::string FreeXDisplay() {
 
 struct Case {
     const char* name;
-    const char* platform;    // QT_QPA_PLATFORM; null: unset
-    bool xDisplay;           // DISPLAY names a display with no server
-    bool waylandDisplay;     // WAYLAND_DISPLAY names a socket with no compositor
+    const char* platform;           // QT_QPA_PLATFORM; null: unset
+    bool xDisplay;                  // DISPLAY names a display with no server
+    bool waylandDisplay;            // WAYLAND_DISPLAY names a socket with no compositor
     std::vector<const char*> said;  // in the message, besides the display's name
 };
 
@@ -53,14 +53,16 @@ TEST_P(UnreachableDisplay, EndsWithTheProgramsOwnMessageAndCode2) {
         {"WAYLAND_DISPLAY", c.waylandDisplay ? std::optional<std::string>(wayland) : std::nullopt},
         {"XDG_SESSION_TYPE", std::nullopt},
         {"XDG_RUNTIME_DIR", dir.path().string()}};
-    ChildProcess demo({{BLENDDEMO_PROGRAM}, env, (dir / "demo.log").string(), dir.path().string(), -1});
+    ChildProcess demo(
+        {{BLENDDEMO_PROGRAM}, env, (dir / "demo.log").string(), dir.path().string(), -1});
     EXPECT_EQ(demo.WaitExit(kStartTimeout), kNoDisplayExitCode) << demo.Log();
 
     const std::string log = demo.Log();
     EXPECT_EQ(log.rfind("blenddemo: ", 0), 0u) << log;
     EXPECT_EQ(log.find("einstall"), std::string::npos) << log;
     EXPECT_EQ(log.find("plugin"), std::string::npos) << log;
-    for (const char* text : c.said) EXPECT_NE(log.find(text), std::string::npos) << text << " in\n" << log;
+    for (const char* text : c.said)
+        EXPECT_NE(log.find(text), std::string::npos) << text << " in\n" << log;
     if (c.xDisplay || c.waylandDisplay) {
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << "one line:\n" << log;
         const std::string& display = c.waylandDisplay ? wayland : x;
@@ -70,11 +72,11 @@ TEST_P(UnreachableDisplay, EndsWithTheProgramsOwnMessageAndCode2) {
 
 INSTANTIATE_TEST_SUITE_P(
     Displays, UnreachableDisplay,
-    ::testing::Values(
-        Case{"NoneSet", nullptr, false, false, {"DISPLAY is not set"}},
-        Case{"XServerAbsent", nullptr, true, false, {"platform xcb"}},
-        Case{"XServerAbsentXcbNamed", "xcb", true, false, {"platform xcb"}},
-        Case{"WaylandCompositorAbsent", "wayland", false, true, {"platform wayland"}}),
+    ::testing::Values(Case{"NoneSet", nullptr, false, false, {"DISPLAY is not set"}},
+                      Case{"XServerAbsent", nullptr, true, false, {"platform xcb"}},
+                      Case{"XServerAbsentXcbNamed", "xcb", true, false, {"platform xcb"}},
+                      Case{
+                          "WaylandCompositorAbsent", "wayland", false, true, {"platform wayland"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The environment of a machine with no display at all.
@@ -90,12 +92,16 @@ TEST(StartUp, HelpAndVersionNeedNoDisplay) {
     const struct {
         const char* option;
         const char* starts;
-    } cases[] = {{"--help", "usage: blenddemo"}, {"-h", "usage: blenddemo"}, {"--version", "blenddemo 1."}};
+    } cases[] = {
+        {"--help", "usage: blenddemo"}, {"-h", "usage: blenddemo"}, {"--version", "blenddemo 1."}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);
         TempDir dir;
-        ChildProcess demo({{BLENDDEMO_PROGRAM, c.option}, NoDisplay(dir), (dir / "demo.log").string(),
-                           dir.path().string(), -1});
+        ChildProcess demo({{BLENDDEMO_PROGRAM, c.option},
+                           NoDisplay(dir),
+                           (dir / "demo.log").string(),
+                           dir.path().string(),
+                           -1});
         const std::string out = demo.ReadToEnd(kStartTimeout);
         EXPECT_EQ(demo.WaitExit(kStartTimeout), 0) << demo.Log();
         EXPECT_EQ(out.rfind(c.starts, 0), 0u) << out;
@@ -108,9 +114,11 @@ TEST(StartUp, NoDisplayAdviceNamesTheCommandAsRun) {
     TempDir dir;
     const std::filesystem::path link = dir / "demo-as-run";
     std::filesystem::create_symlink(BLENDDEMO_PROGRAM, link);
-    ChildProcess demo({{link.string()}, NoDisplay(dir), (dir / "demo.log").string(), dir.path().string(), -1});
+    ChildProcess demo(
+        {{link.string()}, NoDisplay(dir), (dir / "demo.log").string(), dir.path().string(), -1});
     EXPECT_EQ(demo.WaitExit(kStartTimeout), kNoDisplayExitCode) << demo.Log();
-    EXPECT_NE(demo.Log().find("DISPLAY=:99 " + link.string() + ")"), std::string::npos) << demo.Log();
+    EXPECT_NE(demo.Log().find("DISPLAY=:99 " + link.string() + ")"), std::string::npos)
+        << demo.Log();
 }
 
 // A platform plugin that does not exist, asked for by the environment or
@@ -121,7 +129,8 @@ TEST(StartUp, MissingPlatformPluginIsNamedWithTheAvailableOnes) {
         const char* name;
         std::optional<std::string> variable;
         std::vector<std::string> args;
-    } cases[] = {{"QT_QPA_PLATFORM", "nosuch", {}}, {"-platform", std::nullopt, {"-platform", "nosuch"}}};
+    } cases[] = {{"QT_QPA_PLATFORM", "nosuch", {}},
+                 {"-platform", std::nullopt, {"-platform", "nosuch"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;

@@ -36,11 +36,13 @@ void PrintTo(const CompositorCase& c, std::ostream* os) { *os << c.name; }
 std::vector<std::string> Command(Compositor compositor, const std::string& socket) {
     switch (compositor) {
         case Compositor::kWeston:
-            return {"weston", "--backend=headless-backend.so", "--use-pixman", "--debug", "--no-config",
-                    "--width=1280", "--height=1024", "--socket=" + socket};
+            return {"weston",        "--backend=headless-backend.so",
+                    "--use-pixman",  "--debug",
+                    "--no-config",   "--width=1280",
+                    "--height=1024", "--socket=" + socket};
         case Compositor::kMutter:
-            return {"mutter", "--headless", "--wayland", "--no-x11", "--virtual-monitor", "1280x1024",
-                    "--wayland-display", socket};
+            return {"mutter",    "--headless",        "--wayland", "--no-x11", "--virtual-monitor",
+                    "1280x1024", "--wayland-display", socket};
     }
     return {};
 }
@@ -53,17 +55,20 @@ protected:
             busAddress = "unix:path=" + (dir / "bus").string();
             bus = std::make_unique<ChildProcess>(ChildProcess::Options{
                 {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + busAddress},
-                Environment(), (dir / "bus.log").string(), dir.path().string(), -1});
-            ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(dir / "bus") || !bus->Running(); },
-                                  kTimeout));
+                Environment(),
+                (dir / "bus.log").string(),
+                dir.path().string(),
+                -1});
+            ASSERT_TRUE(WaitUntil(
+                [&] { return std::filesystem::exists(dir / "bus") || !bus->Running(); }, kTimeout));
             ASSERT_TRUE(bus->Running()) << bus->Log();
         }
-        compositor = std::make_unique<ChildProcess>(ChildProcess::Options{
-            Command(GetParam().compositor, socket), Environment(),
-            (dir / "compositor.log").string(), dir.path().string(), -1});
-        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(dir / socket) ||
-                                           !compositor->Running(); },
-                              kTimeout));
+        compositor = std::make_unique<ChildProcess>(
+            ChildProcess::Options{Command(GetParam().compositor, socket), Environment(),
+                                  (dir / "compositor.log").string(), dir.path().string(), -1});
+        ASSERT_TRUE(WaitUntil(
+            [&] { return std::filesystem::exists(dir / socket) || !compositor->Running(); },
+            kTimeout));
         ASSERT_TRUE(compositor->Running()) << compositor->Log();
     }
 
@@ -96,10 +101,12 @@ TEST_P(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
     // The compositor's configure carries the maximised size; the program
     // must then declare exactly that geometry.
     const std::regex configure(R"(xdg_toplevel@\d+\.configure\((\d+), (\d+), array)");
-    const std::regex geometry(R"(xdg_surface@\d+\.set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\))");
+    const std::regex geometry(
+        R"(xdg_surface@\d+\.set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\))");
     const std::regex title(R"(xdg_toplevel@\d+\.set_title\("[0-9]+ ms"\))");
     const std::regex limit(R"(xdg_toplevel@\d+\.set_(min|max)_size\((\d+), (\d+)\))");
-    const std::regex buffer(R"(wl_shm_pool@\d+\.create_buffer\(new id wl_buffer@\d+, \d+, (\d+), (\d+),)");
+    const std::regex buffer(
+        R"(wl_shm_pool@\d+\.create_buffer\(new id wl_buffer@\d+, \d+, (\d+), (\d+),)");
     std::smatch m;
     QSize configured, declared, minimum, maximum, drawn;
     bool titled = false;
@@ -145,8 +152,11 @@ TEST_P(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
 
     // The screen shows the first background photograph over most of the
     // canvas (the case and the sprite cover the rest).
-    ChildProcess shooter({{"weston-screenshooter"}, Environment(), (dir / "shooter.log").string(),
-                          dir.path().string(), -1});
+    ChildProcess shooter({{"weston-screenshooter"},
+                          Environment(),
+                          (dir / "shooter.log").string(),
+                          dir.path().string(),
+                          -1});
     ASSERT_EQ(shooter.WaitExit(kTimeout), 0) << shooter.Log();
     QImage shot;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
@@ -168,9 +178,10 @@ TEST_P(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
     EXPECT_GT(best, samples * 6 / 10) << "the background is not on the screen";
 }
 
-INSTANTIATE_TEST_SUITE_P(Compositors, WindowOnWayland,
-                         ::testing::Values(CompositorCase{Compositor::kWeston, "weston", false, true},
-                                           CompositorCase{Compositor::kMutter, "mutter", true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Compositors, WindowOnWayland,
+    ::testing::Values(CompositorCase{Compositor::kWeston, "weston", false, true},
+                      CompositorCase{Compositor::kMutter, "mutter", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -29,7 +29,9 @@ std::string ManagerTestName(const ::testing::TestParamInfo<Manager>& info) {
 // The user's own pace between actions: part of what is tested, not a wait
 // for a result.
 void Pace(Ms ms) {
-    struct timespec pause {ms.count() / 1000, (ms.count() % 1000) * 1'000'000};
+    struct timespec pause {
+        ms.count() / 1000, (ms.count() % 1000) * 1'000'000
+    };
     nanosleep(&pause, nullptr);
 }
 
@@ -66,7 +68,8 @@ TEST_P(WindowOnX, ShowsTheIconAtEverySizeOfTheIconFile) {
 
     const std::vector<QImage> shown = session->Icons(*window);
     auto shownAt = [&](QSize size) {
-        return std::find_if(shown.begin(), shown.end(), [&](const QImage& s) { return s.size() == size; });
+        return std::find_if(shown.begin(), shown.end(),
+                            [&](const QImage& s) { return s.size() == size; });
     };
     QImageReader file(ICON_FILE);
     ASSERT_EQ(file.imageCount(), 4);
@@ -83,8 +86,7 @@ TEST_P(WindowOnX, ShowsTheIconAtEverySizeOfTheIconFile) {
     ASSERT_NE(shownBig, shown.end());
     int differing = 0;
     for (int y = 0; y < big.height(); ++y)
-        for (int x = 0; x < big.width(); ++x)
-            differing += shownBig->pixel(x, y) != big.pixel(x, y);
+        for (int x = 0; x < big.width(); ++x) differing += shownBig->pixel(x, y) != big.pixel(x, y);
     EXPECT_EQ(differing, 0) << "pixels of the 48 px icon differ";
 }
 
@@ -109,7 +111,8 @@ TEST_P(WindowOnADesk, StaysMaximisedThroughAUsersDay) {
     for (int i = 1; i <= 3; ++i) {
         SCOPED_TRACE("after title-bar double-click " + std::to_string(i));
         const QRect frame = session->FrameRect(*window);
-        session->DoubleClick(frame.center().x(), frame.top() + session->FrameExtents(*window).top() / 2);
+        session->DoubleClick(frame.center().x(),
+                             frame.top() + session->FrameExtents(*window).top() / 2);
         // The restore may be over before it can be seen; either way it ends placed.
         WaitUntil([&] { return !Placed(*session, *window); }, Ms(1000));
         EXPECT_TRUE(BecomesPlaced(*demo, *window));
@@ -119,7 +122,8 @@ TEST_P(WindowOnADesk, StaysMaximisedThroughAUsersDay) {
     // The user's full screen is kept, and ends maximised.
     session->RequestFullScreen(*window, true);
     EXPECT_TRUE(BecomesPlaced(*demo, *window, Placement::kFullScreen));
-    EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(3000), Placement::kFullScreen)) << "full screen undone";
+    EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(3000), Placement::kFullScreen))
+        << "full screen undone";
     session->RequestFullScreen(*window, false);
     EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "after full screen";
 
@@ -156,7 +160,8 @@ TEST_P(WindowOnADesk, StaysMaximisedThroughAUsersDay) {
         },
         kStartTimeout))
         << "the new manager did not take the window in";
-    EXPECT_TRUE(BecomesPlaced(*demo, *window, Placement::kMaximised, kStartTimeout)) << "after the manager was replaced";
+    EXPECT_TRUE(BecomesPlaced(*demo, *window, Placement::kMaximised, kStartTimeout))
+        << "after the manager was replaced";
     EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(2000))) << "after the manager was replaced";
     EXPECT_GT(session->FrameExtents(*window).top(), 0) << "no title bar";
 }
@@ -233,7 +238,8 @@ TEST_F(WindowOnBareX, FillsTheScreenAgainWhenItChangesSize) {
         SCOPED_TRACE(::testing::PrintToString(size));
         ASSERT_TRUE(session->SetScreenSize(size)) << session->Error();
         const QRect screen(QPoint(0, 0), size);
-        EXPECT_TRUE(WaitUntil([&] { return session->FrameRect(*window) == screen; }, kAnswerTimeout))
+        EXPECT_TRUE(
+            WaitUntil([&] { return session->FrameRect(*window) == screen; }, kAnswerTimeout))
             << ::testing::PrintToString(session->FrameRect(*window));
         EXPECT_TRUE(Placed(*session, *window));
     }
@@ -270,11 +276,13 @@ TEST_F(WindowUnderAnIdleManager, FitsItselfThenAsksAgainAtAClickAndANewManager) 
     ASSERT_TRUE(window && demo->Running()) << demo->Log();
 
     session->Click(screen.center().x(), screen.center().y());
-    EXPECT_TRUE(WaitUntil([&] { return !fixed(); }, kAnswerTimeout)) << "not asked again after a click";
+    EXPECT_TRUE(WaitUntil([&] { return !fixed(); }, kAnswerTimeout))
+        << "not asked again after a click";
 
     // No manager left: the whole screen, fixed. Then a real one maximises it.
     session->ReleaseIdleManager();
-    EXPECT_TRUE(WaitUntil([&] { return session->FrameRect(*window) == screen && fixed(); }, kAnswerTimeout))
+    EXPECT_TRUE(
+        WaitUntil([&] { return session->FrameRect(*window) == screen && fixed(); }, kAnswerTimeout))
         << ::testing::PrintToString(session->FrameRect(*window));
     ASSERT_TRUE(session->StartManager(Manager::kOpenbox)) << session->Error();
     EXPECT_TRUE(WaitUntil([&] { return session->FrameExtents(*window).top() > 0; }, kStartTimeout));

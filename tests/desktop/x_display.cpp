@@ -10,25 +10,27 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <cstring>
 #include <filesystem>
-#include <algorithm>
+#include <fstream>
 #include <functional>
 
 namespace test_support {
 namespace {
 
 // Reads a property as 32-bit items (longs, as Xlib hands them out) or bytes.
-std::vector<unsigned long> Longs(Display* d, XWindow w, unsigned long property, unsigned long type) {
+std::vector<unsigned long> Longs(Display* d, XWindow w, unsigned long property,
+                                 unsigned long type) {
     std::vector<unsigned long> out;
     ::Atom actual = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, w, property, 0, 1 << 24, False, type, &actual, &format, &count, &after,
-                           &data) == Success && data) {
+    if (XGetWindowProperty(d, w, property, 0, 1 << 24, False, type, &actual, &format, &count,
+                           &after, &data) == Success &&
+        data) {
         if (format == 32) {
             const auto* items = reinterpret_cast<const unsigned long*>(data);
             out.assign(items, items + count);
@@ -124,7 +126,9 @@ EndSection
 )";
 
 void Pause(long ms) {
-    struct timespec pause {ms / 1000, (ms % 1000) * 1'000'000};
+    struct timespec pause {
+        ms / 1000, (ms % 1000) * 1'000'000
+    };
     nanosleep(&pause, nullptr);
 }
 
@@ -142,10 +146,14 @@ bool XSession::StartServer(const DeskOptions& options) {
     const bool dummy = options.realOutputs || options.twoMonitors;
     if (dummy) {
         std::ofstream(dir_ / "xorg.conf") << kDummyConfig;
-        argv = {"Xorg", "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-config",
-                (dir_ / "xorg.conf").string(), "-logfile", (dir_ / "xorg.log").string()};
+        argv = {"Xorg",      "-displayfd",
+                "3",         "-noreset",
+                "-nolisten", "tcp",
+                "-config",   (dir_ / "xorg.conf").string(),
+                "-logfile",  (dir_ / "xorg.log").string()};
     } else {
-        argv = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"};
+        argv = {"Xvfb",         "-displayfd", "3",   "-screen", "0",
+                "1280x1024x24", "-nolisten",  "tcp", "-noreset"};
     }
     server_ = std::make_unique<ChildProcess>(
         ChildProcess::Options{argv, {}, (dir_ / "server.log").string(), {}, fds[1]});
@@ -170,9 +178,10 @@ bool XSession::StartServer(const DeskOptions& options) {
     if (!dummy) return true;
     if (options.twoMonitors)
         return RunXrandr({"--addmode", "DUMMY1", "1280x1024"}) &&
-               RunXrandr({"--output", "DUMMY0", "--mode", "1280x1024", "--pos", "0x0", "--output", "DUMMY1",
-                          "--mode", "1280x1024", "--pos", "1280x0"});
-    return RunXrandr({"--output", "DUMMY0", "--mode", "1280x1024", "--pos", "0x0", "--fb", "1280x1024"});
+               RunXrandr({"--output", "DUMMY0", "--mode", "1280x1024", "--pos", "0x0", "--output",
+                          "DUMMY1", "--mode", "1280x1024", "--pos", "1280x0"});
+    return RunXrandr(
+        {"--output", "DUMMY0", "--mode", "1280x1024", "--pos", "0x0", "--fb", "1280x1024"});
 }
 
 bool XSession::RunXrandr(const std::vector<std::string>& args) {
@@ -192,7 +201,8 @@ XSession::XSession(const DeskOptions& options) {
         error_ = "cannot open display " + DisplayName();
         return;
     }
-    if (options.manager != Manager::kNone && !options.managerLater && !StartManager(options.manager)) {
+    if (options.manager != Manager::kNone && !options.managerLater &&
+        !StartManager(options.manager)) {
         XCloseDisplay(display_);
         display_ = nullptr;
     }
@@ -208,15 +218,20 @@ bool XSession::StartManager(Manager manager) {
         busAddress_ = "unix:path=" + (dir_ / "bus").string();
         bus_ = std::make_unique<ChildProcess>(ChildProcess::Options{
             {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + busAddress_},
-            QtEnvironment(), (dir_ / "bus.log").string(), dir_.path().string(), -1});
+            QtEnvironment(),
+            (dir_ / "bus.log").string(),
+            dir_.path().string(),
+            -1});
         if (!WaitUntil([&] { return std::filesystem::exists(dir_ / "bus") || !bus_->Running(); },
-                       Ms(10000)) || !bus_->Running()) {
+                       Ms(10000)) ||
+            !bus_->Running()) {
             error_ = "the session bus did not start: " + bus_->Log();
             return false;
         }
     }
     const XWindow before = ManagerSelectionOwner();
-    const std::string log = (dir_ / ("manager" + std::to_string(managers_.size()) + ".log")).string();
+    const std::string log =
+        (dir_ / ("manager" + std::to_string(managers_.size()) + ".log")).string();
     managers_.push_back(std::make_unique<ChildProcess>(
         ChildProcess::Options{command.argv, QtEnvironment(), log, dir_.path().string(), -1}));
     ChildProcess& started = *managers_.back();
@@ -274,7 +289,8 @@ std::vector<std::pair<std::string, std::optional<std::string>>> XSession::QtEnvi
 unsigned long XSession::Intern(const char* name) { return XInternAtom(display_, name, False); }
 
 std::optional<XWindow> XSession::FindWindow(const std::regex& title) {
-    return Search(display_, DefaultRootWindow(display_), title, [this](XWindow w) { return Title(w); });
+    return Search(display_, DefaultRootWindow(display_), title,
+                  [this](XWindow w) { return Title(w); });
 }
 
 std::string XSession::Title(XWindow w) {
@@ -283,8 +299,10 @@ std::string XSession::Title(XWindow w) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, w, Intern("_NET_WM_NAME"), 0, 1024, False, Intern("UTF8_STRING"),
-                           &actual, &format, &count, &after, &data) == Success && data) {
+    if (XGetWindowProperty(display_, w, Intern("_NET_WM_NAME"), 0, 1024, False,
+                           Intern("UTF8_STRING"), &actual, &format, &count, &after,
+                           &data) == Success &&
+        data) {
         title.assign(reinterpret_cast<char*>(data), count);
         XFree(data);
     }
@@ -384,13 +402,14 @@ std::vector<QImage> XSession::Icons(XWindow w) {
 
 QImage XSession::Screenshot(const QRect& area) {
     XImage* shot = XGetImage(display_, DefaultRootWindow(display_), area.x(), area.y(),
-                             static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()),
-                             AllPlanes, ZPixmap);
+                             static_cast<unsigned>(area.width()),
+                             static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
     if (!shot) return {};
     QImage image(area.size(), QImage::Format_RGB32);
     for (int y = 0; y < area.height(); ++y)
         for (int x = 0; x < area.width(); ++x)
-            image.setPixel(x, y, 0xFF000000u | static_cast<QRgb>(XGetPixel(shot, x, y) & 0xFFFFFFu));
+            image.setPixel(x, y,
+                           0xFF000000u | static_cast<QRgb>(XGetPixel(shot, x, y) & 0xFFFFFFu));
     XDestroyImage(shot);
     return image;
 }
@@ -456,8 +475,9 @@ void XSession::RequestFullScreen(XWindow w, bool on) {
 XWindow XSession::AddPanel(const QRect& monitor, int height) {
     const QRect rect(monitor.left(), monitor.bottom() + 1 - height, monitor.width(), height);
     const XWindow root = DefaultRootWindow(display_);
-    const XWindow panel = XCreateSimpleWindow(display_, root, rect.x(), rect.y(), unsigned(rect.width()),
-                                              unsigned(rect.height()), 0, 0, 0x336699);
+    const XWindow panel =
+        XCreateSimpleWindow(display_, root, rect.x(), rect.y(), unsigned(rect.width()),
+                            unsigned(rect.height()), 0, 0, 0x336699);
     const ::Atom dock = Intern("_NET_WM_WINDOW_TYPE_DOCK");
     XChangeProperty(display_, panel, Intern("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&dock), 1);
@@ -469,8 +489,8 @@ XWindow XSession::AddPanel(const QRect& monitor, int height) {
     strut[3] = a.height - rect.top();
     strut[10] = rect.left();
     strut[11] = rect.right();
-    XChangeProperty(display_, panel, Intern("_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(strut), 12);
+    XChangeProperty(display_, panel, Intern("_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
     XChangeProperty(display_, panel, Intern("_NET_WM_STRUT"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(strut), 4);
     XSizeHints hints{};
@@ -536,7 +556,8 @@ void XSession::RequestMove(XWindow w, QPoint frameTopLeft) {
 }
 
 void XSession::RequestResize(XWindow w, QSize size) {
-    XResizeWindow(display_, w, static_cast<unsigned>(size.width()), static_cast<unsigned>(size.height()));
+    XResizeWindow(display_, w, static_cast<unsigned>(size.width()),
+                  static_cast<unsigned>(size.height()));
     XSync(display_, False);
 }
 

@@ -78,15 +78,15 @@ public:
     std::optional<XWindow> FindWindow(const std::regex& title);
 
     std::string Title(XWindow w);
-    XWindow Parent(XWindow w);                       // a manager's frame, or Root()
+    XWindow Parent(XWindow w);  // a manager's frame, or Root()
     XWindow Root();
-    std::vector<std::string> States(XWindow w);      // _NET_WM_STATE, by name
+    std::vector<std::string> States(XWindow w);  // _NET_WM_STATE, by name
     bool HasState(XWindow w, const char* state);
-    QRect ClientRect(XWindow w);                     // on the root window
-    QMargins FrameExtents(XWindow w);                // zero with no manager
+    QRect ClientRect(XWindow w);       // on the root window
+    QMargins FrameExtents(XWindow w);  // zero with no manager
     QRect FrameRect(XWindow w) { return ClientRect(w).marginsAdded(FrameExtents(w)); }
     SizeHints NormalHints(XWindow w);
-    std::vector<QImage> Icons(XWindow w);            // _NET_WM_ICON, ARGB32
+    std::vector<QImage> Icons(XWindow w);  // _NET_WM_ICON, ARGB32
 
     // The monitors as the server has them now (RandR), and the area a
     // maximised frame on the monitor holding `frame`'s centre may take: the
@@ -101,10 +101,10 @@ public:
     void WatchMaps();
     std::optional<QRect> FirstMappedRect(XWindow w);
 
-    QImage Screenshot(const QRect& area);            // Format_RGB32
+    QImage Screenshot(const QRect& area);  // Format_RGB32
     void MovePointer(int x, int y);
     void PressKey(const char* keysymName);
-    void Click(int x, int y);                        // the first button
+    void Click(int x, int y);  // the first button
     void DoubleClick(int x, int y);
 
     // What a title bar's restore button sends (the _NET_WM_STATE client

@@ -63,17 +63,29 @@ struct Expected {
 Expected Rule(Ring ring, int i) {
     const std::uint32_t byFive[] = {layout::kMarkerRed, layout::kMarkerGreen, layout::kMarkerYellow,
                                     layout::kMarkerGreen, layout::kMarkerYellow};
-    auto in = [i](std::initializer_list<int> set) { return std::find(set.begin(), set.end(), i) != set.end(); };
+    auto in = [i](std::initializer_list<int> set) {
+        return std::find(set.begin(), set.end(), i) != set.end();
+    };
     switch (ring) {
         case Ring::S: {
-            const bool opaque = in({0, 1, 5, 10, 11, 15, 20, 25, 36, 38, 39}) || (i >= 41 && i <= 44) ||
-                                (i >= 46 && i <= 49) || (i >= 51 && i <= 54) || (i >= 56 && i <= 58);
-            return {75, in({0, 30}) ? 135.0f : 75.0f, in({0, 5, 10, 15, 20, 25, 30, 36}) ? 2 : 3, opaque ? 1 : 0, 1,
+            const bool opaque = in({0, 1, 5, 10, 11, 15, 20, 25, 36, 38, 39}) ||
+                                (i >= 41 && i <= 44) || (i >= 46 && i <= 49) ||
+                                (i >= 51 && i <= 54) || (i >= 56 && i <= 58);
+            return {75,
+                    in({0, 30}) ? 135.0f : 75.0f,
+                    in({0, 5, 10, 15, 20, 25, 30, 36}) ? 2 : 3,
+                    opaque ? 1 : 0,
+                    1,
                     byFive[i % 5]};
         }
         case Ring::M: {
             const bool large = in({0, 5, 15, 20, 25, 30, 35, 40, 45, 50, 55});
-            return {large || i == 10 ? 135.0f : 120.0f, large ? 135.0f : 120.0f, 3, 1, 1, byFive[i % 5]};
+            return {large || i == 10 ? 135.0f : 120.0f,
+                    large ? 135.0f : 120.0f,
+                    3,
+                    1,
+                    1,
+                    byFive[i % 5]};
         }
         default: return {330, 330, 3, 1, 0, layout::kMarkerRed};
     }

@@ -32,7 +32,8 @@ struct MemoryDc {
     HBITMAP bm;
     HGDIOBJ old;
     MemoryDc(HDC like, int w, int h)
-        : dc(CreateCompatibleDC(like)), bm(CreateCompatibleBitmap(dc, w, h)),
+        : dc(CreateCompatibleDC(like)),
+          bm(CreateCompatibleBitmap(dc, w, h)),
           old(SelectObject(dc, bm)) {}
     ~MemoryDc() {
         DeleteObject(SelectObject(dc, old));
@@ -74,7 +75,8 @@ TEST(Gdi, DeadAndMadeUpHandlesFailWithoutEffect) {
         EXPECT_EQ(SelectObject(bad, bm), kNullBitmap);
         EXPECT_FALSE(BitBlt(bad, 0, 0, 2, 2, bad, 0, 0, SRCCOPY));
         EXPECT_EQ(GetDIBits(bad, bm, 0, 2, bits.data(), &info, DIB_RGB_COLORS), 0);
-        EXPECT_EQ(SetDIBitsToDevice(bad, 0, 0, 2, 2, 0, 0, 0, 2, bits.data(), &info, DIB_RGB_COLORS), 0);
+        EXPECT_EQ(
+            SetDIBitsToDevice(bad, 0, 0, 2, 2, 0, 0, 0, 2, bits.data(), &info, DIB_RGB_COLORS), 0);
         EXPECT_FALSE(DeleteDC(bad));
     }
     EXPECT_FALSE(DeleteObject(bm));
@@ -127,7 +129,8 @@ TEST(Gdi, DibRoundTripIsBottomUpWithTopByteClearedThenSet) {
 
     Surface out(2, 3, 0);
     std::vector<std::uint32_t> up = {0x20, 0x21, 0x10, 0x11, 0x00, 0x01};
-    ASSERT_EQ(SetDIBitsToDevice(out.dc(), 0, 0, 2, 3, 0, 0, 0, 3, up.data(), &info, DIB_RGB_COLORS), 3);
+    ASSERT_EQ(SetDIBitsToDevice(out.dc(), 0, 0, 2, 3, 0, 0, 0, 3, up.data(), &info, DIB_RGB_COLORS),
+              3);
     EXPECT_EQ(out.pixels(), surf.pixels());
 }
 
@@ -191,7 +194,8 @@ std::vector<std::uint32_t> CopiedAsIfAside(std::vector<std::uint32_t> buffer, in
 
 std::vector<std::uint32_t> Numbered(std::size_t n) {
     std::vector<std::uint32_t> v(n);
-    for (std::size_t i = 0; i < n; ++i) v[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x010203u);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x010203u);
     return v;
 }
 
@@ -200,8 +204,8 @@ struct Shift {
     int dx, dy;
 };
 constexpr Shift kShifts[] = {
-    {"right", 1, 0}, {"left", -1, 0}, {"down", 0, 1}, {"up", 0, -1},
-    {"down right", 2, 1}, {"up left", -1, -2},
+    {"right", 1, 0}, {"left", -1, 0},      {"down", 0, 1},
+    {"up", 0, -1},   {"down right", 2, 1}, {"up left", -1, -2},
 };
 
 // A copy within one surface reads every pixel before it overwrites it.
@@ -229,7 +233,7 @@ TEST(Gdi, CopyBetweenTwoDcsOnOneBufferActsAsIfReadFirst) {
         std::ptrdiff_t src, dst;  // first word of each view
     };
     const Views kViews[] = {
-        {"one row down", 0, 8}, {"one row up", 8, 0}, {"one word on", 0, 1},
+        {"one row down", 0, 8},  {"one row up", 8, 0},      {"one word on", 0, 1},
         {"one word back", 1, 0}, {"rows and words", 3, 17},
     };
     for (const Views& v : kViews) {
@@ -250,8 +254,8 @@ struct ClipCase {
     int x, y;
 };
 constexpr ClipCase kClips[] = {
-    {"left", -2, 0}, {"top", 0, -2}, {"right", 3, 1}, {"bottom", 1, 3},
-    {"beyond", 9, 9}, {"extreme", -2147483647, 2147483647},
+    {"left", -2, 0},  {"top", 0, -2},   {"right", 3, 1},
+    {"bottom", 1, 3}, {"beyond", 9, 9}, {"extreme", -2147483647, 2147483647},
 };
 
 // Writes and copies reaching past any edge touch only what is on the surface.
@@ -263,11 +267,13 @@ TEST(Gdi, CopiesAndWritesAreClippedToBothSurfaces) {
         std::vector<std::uint32_t> white(9, 0xFFFFFF);
         BITMAPINFO info = Header32(3, 3);
         Surface dst2(4, 4, 0xFF000000u);
-        SetDIBitsToDevice(dst2.dc(), c.x, c.y, 3, 3, 0, 0, 0, 3, white.data(), &info, DIB_RGB_COLORS);
+        SetDIBitsToDevice(dst2.dc(), c.x, c.y, 3, 3, 0, 0, 0, 3, white.data(), &info,
+                          DIB_RGB_COLORS);
         for (int y = 0; y < 4; ++y) {
             for (int x = 0; x < 4; ++x) {
-                const bool in = static_cast<long long>(x) >= c.x && static_cast<long long>(x) < c.x + 3LL &&
-                                static_cast<long long>(y) >= c.y && static_cast<long long>(y) < c.y + 3LL;
+                const bool in =
+                    static_cast<long long>(x) >= c.x && static_cast<long long>(x) < c.x + 3LL &&
+                    static_cast<long long>(y) >= c.y && static_cast<long long>(y) < c.y + 3LL;
                 EXPECT_EQ(dst.at(x, y), in ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
                 EXPECT_EQ(dst2.at(x, y), in ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
             }
@@ -278,7 +284,7 @@ TEST(Gdi, CopiesAndWritesAreClippedToBothSurfaces) {
 TEST(Gdi, SurfaceDcRejectsBadGeometry) {
     std::uint32_t px[4] = {};
     EXPECT_EQ(CreateSurfaceDC(nullptr, 2, 2, 8), kNullDC);
-    EXPECT_EQ(CreateSurfaceDC(px, 2, 2, 4), kNullDC);   // stride shorter than a row
+    EXPECT_EQ(CreateSurfaceDC(px, 2, 2, 4), kNullDC);  // stride shorter than a row
     EXPECT_EQ(CreateSurfaceDC(px, 0, 2, 8), kNullDC);
     EXPECT_EQ(CreateSurfaceDC(px, 2, 2, 10), kNullDC);  // not whole words
     // A surface DC has no bitmap to swap.

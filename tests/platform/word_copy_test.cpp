@@ -42,9 +42,10 @@ TEST(CopyWordRows, EveryTargetKeepsAndSetsTheBitsAsked) {
                 std::vector<std::uint32_t> want = to;
                 for (std::size_t y = 0; y < 3; ++y)
                     for (std::size_t i = 0; i < n; ++i)
-                        want[(2 - y) * (n + 4) + i + 3] = (from[y * 80 + i + 1] & bits.keep) | bits.set;
-                platform::CopyWordRows(to.data() + 2 * toStride + 3, -toStride, from.data() + 1, 80, 3, n,
-                                       bits.keep, bits.set);
+                        want[(2 - y) * (n + 4) + i + 3] =
+                            (from[y * 80 + i + 1] & bits.keep) | bits.set;
+                platform::CopyWordRows(to.data() + 2 * toStride + 3, -toStride, from.data() + 1, 80,
+                                       3, n, bits.keep, bits.set);
                 ASSERT_EQ(to, want) << "n=" << n;
             }
         }

@@ -16,9 +16,9 @@
 #include <QTimer>
 
 #include "tests/soak/heap_in_use.h"
+#include "tests/support/demo_controls.h"
 #include "tests/support/headless_qt.h"
 #include "toolkit/fatal_error.h"
-#include "tests/support/demo_controls.h"
 #include "window/demo_window.h"
 
 namespace {
@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
     }
     // In proportion: five sprite steps to a second tick, ten second ticks to
     // a photograph.
-    const double stepsPerSecond =
-        static_cast<double>(watched[3].ticksAt.size()) / std::max<std::size_t>(1, watched[0].ticksAt.size());
+    const double stepsPerSecond = static_cast<double>(watched[3].ticksAt.size()) /
+                                  std::max<std::size_t>(1, watched[0].ticksAt.size());
     if (stepsPerSecond < 3 || stepsPerSecond > 6)
         fail(std::to_string(stepsPerSecond) + " sprite steps per second tick");
 

@@ -20,13 +20,13 @@
 
 #include <QApplication>
 
+#include "layout/marker_layout.h"
 #include "platform/gdi.h"
 #include "tests/soak/heap_in_use.h"
+#include "tests/support/demo_controls.h"
 #include "tests/support/headless_qt.h"
 #include "toolkit/fatal_error.h"
-#include "tests/support/demo_controls.h"
 #include "window/demo_window.h"
-#include "layout/marker_layout.h"
 
 namespace {
 
@@ -40,9 +40,12 @@ std::int64_t ParseDuration(int argc, char** argv) {
     std::int64_t ms = 10 * 60 * 1000;
     for (int i = 1; i + 1 < argc; i += 2) {
         const double n = std::atof(argv[i + 1]);
-        if (!std::strcmp(argv[i], "--minutes")) ms = static_cast<std::int64_t>(n * 60e3);
-        else if (!std::strcmp(argv[i], "--hours")) ms = static_cast<std::int64_t>(n * 3600e3);
-        else if (!std::strcmp(argv[i], "--days")) ms = static_cast<std::int64_t>(n * 86400e3);
+        if (!std::strcmp(argv[i], "--minutes"))
+            ms = static_cast<std::int64_t>(n * 60e3);
+        else if (!std::strcmp(argv[i], "--hours"))
+            ms = static_cast<std::int64_t>(n * 3600e3);
+        else if (!std::strcmp(argv[i], "--days"))
+            ms = static_cast<std::int64_t>(n * 86400e3);
     }
     return ms;
 }
@@ -152,10 +155,12 @@ int main(int argc, char** argv) {
     };
 
     auto checkAfterEvent = [&] {
-        if (platform::CountLiveObjects() != idle) Fail("GDI objects left over after a composite", now);
+        if (platform::CountLiveObjects() != idle)
+            Fail("GDI objects left over after a composite", now);
         // A composite costs one simulated millisecond per tick reading.
         const QString caption = demo.Caption();
-        if (caption != QStringLiteral("1 ms")) Fail("caption \"" + caption.toStdString() + "\"", now);
+        if (caption != QStringLiteral("1 ms"))
+            Fail("caption \"" + caption.toStdString() + "\"", now);
         const window::SceneState& s = demo.State();
         // The widest reach of any photograph (half outer sizes 86..94 across,
         // 131..166 down) and two steps of slack.
@@ -192,9 +197,19 @@ int main(int argc, char** argv) {
                      now);
             checkAfterEvent();
         }
-        if (now % 10000 == 0) { controls.Timer2.Fire(); checkAfterEvent(); }
-        if (now % 20000 == 0) { controls.Timer3.Fire(); checkAfterEvent(); }
-        if (now % 200 == 0) { controls.Timer4.Fire(); ++composites; checkAfterEvent(); }
+        if (now % 10000 == 0) {
+            controls.Timer2.Fire();
+            checkAfterEvent();
+        }
+        if (now % 20000 == 0) {
+            controls.Timer3.Fire();
+            checkAfterEvent();
+        }
+        if (now % 200 == 0) {
+            controls.Timer4.Fire();
+            ++composites;
+            checkAfterEvent();
+        }
         if (now % 700 == 300) {
             // Mostly over the canvas, sometimes beyond its edges.
             const float x = static_cast<float>(static_cast<int>(rng() % 1400) - 200);
@@ -217,11 +232,12 @@ int main(int argc, char** argv) {
     }
     const long measured = composites - compositesAtBaseline;
     const long long growth = baselineHeap < 0 ? 0 : lastHeap - baselineHeap;
-    std::printf("window_soak: %.1f simulated hours, %ld composites, caption \"%s\", "
-                "heap in use %lld bytes after warm-up, %lld at the end (%+lld over %ld "
-                "composites), peak %lld\n",
-                duration / 3600e3, composites, demo.Caption().toUtf8().constData(), baselineHeap,
-                lastHeap, growth, measured, peakHeap);
+    std::printf(
+        "window_soak: %.1f simulated hours, %ld composites, caption \"%s\", "
+        "heap in use %lld bytes after warm-up, %lld at the end (%+lld over %ld "
+        "composites), peak %lld\n",
+        duration / 3600e3, composites, demo.Caption().toUtf8().constData(), baselineHeap, lastHeap,
+        growth, measured, peakHeap);
     // The window is never shown, so nothing but the composites allocates:
     // the heap comes back to the byte. In the ten-minute run a leak of one
     // allocation per case composite (about 1,300 after the warm-up) exceeds

@@ -30,8 +30,8 @@ using sound::kFalse16;
 using sound::kTrue16;
 using sound::MCICmd;
 using sound_test::ErrorText;
-using sound_test::Padded;
 using sound_test::FakeSpeaker;
+using sound_test::Padded;
 using sound_test::ScopedWaveOutput;
 using sound_test::TempDir;
 using sound_test::TestWave;
@@ -120,7 +120,8 @@ std::string Lying(const fs::path& dir, void (*lie)(WaveHeader&)) {
 
 const BadInput kBadInputs[] = {
     // Names.
-    {"empty name", [](const fs::path&) { return std::string(); }, platform_sound::MCIERR_FILE_NOT_FOUND},
+    {"empty name", [](const fs::path&) { return std::string(); },
+     platform_sound::MCIERR_FILE_NOT_FOUND},
     {"folder",
      [](const fs::path& dir) {
          fs::create_directory(dir / "folder.wav");
@@ -164,22 +165,26 @@ const BadInput kBadInputs[] = {
      [](const fs::path& dir) { return (dir / "\xC0\xAF\xFF.wav").string(); },
      platform_sound::MCIERR_FILE_NOT_FOUND},
     {"name cut short by a NUL inside it",
-     [](const fs::path& dir) {
-         return HonestWave(dir) + std::string("\0.missing", 9);
-     },
+     [](const fs::path& dir) { return HonestWave(dir) + std::string("\0.missing", 9); },
      platform_sound::MMSYSERR_NOERROR, "honest.wav"},
     // Wave files whose header lies.
     {"data chunk larger than the file",
-     [](const fs::path& dir) { return Lying(dir, [](WaveHeader& h) { h.dataSize = 2 * kFrames + 1; }); },
+     [](const fs::path& dir) {
+         return Lying(dir, [](WaveHeader& h) { h.dataSize = 2 * kFrames + 1; });
+     },
      platform_sound::MCIERR_INVALID_FILE},
     {"data chunk of 4 GB",
-     [](const fs::path& dir) { return Lying(dir, [](WaveHeader& h) { h.dataSize = 0xFFFFFFF0u; }); },
+     [](const fs::path& dir) {
+         return Lying(dir, [](WaveHeader& h) { h.dataSize = 0xFFFFFFF0u; });
+     },
      platform_sound::MCIERR_INVALID_FILE},
     {"sample rate 0",
      [](const fs::path& dir) { return Lying(dir, [](WaveHeader& h) { h.sampleRate = 0; }); },
      platform_sound::MCIERR_INVALID_FILE},
     {"sample rate beyond 31 bits",
-     [](const fs::path& dir) { return Lying(dir, [](WaveHeader& h) { h.sampleRate = 0xFFFFFFFFu; }); },
+     [](const fs::path& dir) {
+         return Lying(dir, [](WaveHeader& h) { h.sampleRate = 0xFFFFFFFFu; });
+     },
      platform_sound::MCIERR_INVALID_FILE},
     {"channels 0",
      [](const fs::path& dir) { return Lying(dir, [](WaveHeader& h) { h.channels = 0; }); },
@@ -211,7 +216,9 @@ const BadInput kBadInputs[] = {
      [](const fs::path& dir) { return Lying(dir, [](WaveHeader& h) { h.blockAlign = 0; }); },
      platform_sound::MMSYSERR_NOERROR, "honest.wav"},
     {"RIFF size of 2 GB",
-     [](const fs::path& dir) { return Lying(dir, [](WaveHeader& h) { h.riffSize = 0x7FFFFFF0u; }); },
+     [](const fs::path& dir) {
+         return Lying(dir, [](WaveHeader& h) { h.riffSize = 0x7FFFFFF0u; });
+     },
      platform_sound::MMSYSERR_NOERROR, "honest.wav"},
 };
 
@@ -261,7 +268,8 @@ TEST_P(MCICmdBadInput, GivesItsOutcomeAndDamagesNothingElse) {
     FakeSpeaker speaker(1024);
     {
         ScopedWaveOutput output(speaker.Opener());
-        EXPECT_EQ(player.PlaySound(), input.code == platform_sound::MMSYSERR_NOERROR ? kTrue16 : kFalse16);
+        EXPECT_EQ(player.PlaySound(),
+                  input.code == platform_sound::MMSYSERR_NOERROR ? kTrue16 : kFalse16);
     }
     EXPECT_EQ(player.MCIError(), Padded(ErrorText(input.code)));
     EXPECT_EQ(platform_sound::OpenDeviceCount(), 1u) << "only the bystander may be open";
@@ -282,7 +290,8 @@ TEST_P(MCICmdBadInput, GivesItsOutcomeAndDamagesNothingElse) {
     // The success text and its NUL; the tail of a longer earlier text may follow.
     const std::string ok = ErrorText(platform_sound::MMSYSERR_NOERROR) + '\0';
     EXPECT_EQ(player.MCIError().substr(0, ok.size()), ok);
-    EXPECT_EQ(after.Played().size(), 2u * 2u * 300u) << "bystander and good file, 300 stereo frames each";
+    EXPECT_EQ(after.Played().size(), 2u * 2u * 300u)
+        << "bystander and good file, 300 stereo frames each";
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, MCICmdBadInput, testing::ValuesIn(kBadInputs),

@@ -41,7 +41,8 @@ private:
 };
 
 platform_sound::WaveOutputOpener FakeSpeaker::Opener() {
-    return [this](const platform_sound::WaveFormat& format) -> std::unique_ptr<platform_sound::WaveOutput> {
+    return [this](const platform_sound::WaveFormat& format)
+               -> std::unique_ptr<platform_sound::WaveOutput> {
         ++opens_;
         if (fault_ == Fault::kRefuseFormat || refused_.contains(format.sample)) return nullptr;
         format_ = format;
@@ -67,9 +68,7 @@ std::vector<double> FakeSpeaker::PlayedAsDouble() const {
     for (std::size_t at = 0; at + size <= played_.size(); at += size) {
         const unsigned char* p = &played_[at];
         switch (format_->sample) {
-            case platform_sound::SampleFormat::kU8:
-                samples.push_back((p[0] - 128) / 128.0);
-                break;
+            case platform_sound::SampleFormat::kU8: samples.push_back((p[0] - 128) / 128.0); break;
             case platform_sound::SampleFormat::kS16: {
                 std::int16_t v;
                 std::memcpy(&v, p, sizeof v);

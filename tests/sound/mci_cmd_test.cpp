@@ -24,8 +24,8 @@ using sound::kFalse16;
 using sound::kTrue16;
 using sound::MCICmd;
 using sound_test::ErrorText;
-using sound_test::Padded;
 using sound_test::FakeSpeaker;
+using sound_test::Padded;
 using sound_test::ScopedWaveOutput;
 using sound_test::TempDir;
 using sound_test::TestWave;
@@ -105,9 +105,12 @@ TEST_F(MCICmdTest, FailedOpenGivesFalseWithItsOwnText) {
         void (*make)(const std::filesystem::path&);
     };
     const Case cases[] = {
-        {"missing file", platform_sound::MCIERR_FILE_NOT_FOUND, [](const std::filesystem::path&) {}},
+        {"missing file", platform_sound::MCIERR_FILE_NOT_FOUND,
+         [](const std::filesystem::path&) {}},
         {"not a wave", platform_sound::MCIERR_INVALID_FILE,
-         [](const std::filesystem::path& p) { sound_test::WriteText(p, "plain text, not a sound\n"); }},
+         [](const std::filesystem::path& p) {
+             sound_test::WriteText(p, "plain text, not a sound\n");
+         }},
         {"truncated wave", platform_sound::MCIERR_INVALID_FILE,
          [](const std::filesystem::path& p) {
              sound_test::WriteSound(p, TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 4000});
@@ -140,18 +143,21 @@ TEST_F(MCICmdTest, FailedPlayGivesTheHardwareTextAndClosesTheDevice) {
         sound_test::RouteAlsaToNoDevice();
         EXPECT_EQ(player_.PlaySound(), kFalse16);
         EXPECT_EQ(player_.MCIError(), hardware);
-        EXPECT_EQ(player_.MCIErrorCode(), static_cast<std::int32_t>(platform_sound::MCIERR_HARDWARE));
+        EXPECT_EQ(player_.MCIErrorCode(),
+                  static_cast<std::int32_t>(platform_sound::MCIERR_HARDWARE));
         EXPECT_EQ(player_.DeviceReason(), "No such file or directory");  // ALSA's words
         EXPECT_EQ(platform_sound::OpenDeviceCount(), 0u);
     }
-    for (const FakeSpeaker::Fault fault : {FakeSpeaker::Fault::kRefuseFormat, FakeSpeaker::Fault::kFailWrite,
-                                           FakeSpeaker::Fault::kFailDrain}) {
+    for (const FakeSpeaker::Fault fault :
+         {FakeSpeaker::Fault::kRefuseFormat, FakeSpeaker::Fault::kFailWrite,
+          FakeSpeaker::Fault::kFailDrain}) {
         SCOPED_TRACE(static_cast<int>(fault));
         FakeSpeaker speaker(1024, fault);
         ScopedWaveOutput output(speaker.Opener());
         EXPECT_EQ(player_.PlaySound(), kFalse16);
         EXPECT_EQ(player_.MCIError(), hardware);
-        EXPECT_EQ(player_.MCIErrorCode(), static_cast<std::int32_t>(platform_sound::MCIERR_HARDWARE));
+        EXPECT_EQ(player_.MCIErrorCode(),
+                  static_cast<std::int32_t>(platform_sound::MCIERR_HARDWARE));
         EXPECT_EQ(player_.DeviceReason(), "");  // the fake gives no reason
         EXPECT_EQ(platform_sound::OpenDeviceCount(), 0u);
     }
@@ -228,18 +234,18 @@ TEST_F(MCICmdTest, CheckErrorRoundsTiesToEvenAndReportsWhetherATextExists) {
     };
     constexpr Case cases[] = {
         {0.0, true, platform_sound::MMSYSERR_NOERROR},
-        {0.5, true, platform_sound::MMSYSERR_NOERROR},    // not 1
-        {-0.5, true, platform_sound::MMSYSERR_NOERROR},   // not -1
+        {0.5, true, platform_sound::MMSYSERR_NOERROR},   // not 1
+        {-0.5, true, platform_sound::MMSYSERR_NOERROR},  // not -1
         {0.4999, true, platform_sound::MMSYSERR_NOERROR},
-        {1.5, false, 0},                       // 2
-        {2.5, false, 0},                       // 2
-        {3.5, false, 0},                       // 4
-        {-2.5, false, 0},                      // -2
-        {261.5, true, platform_sound::MCIERR_HARDWARE},   // 262, not 261
-        {262.5, true, platform_sound::MCIERR_HARDWARE},   // 262, not 263
+        {1.5, false, 0},                                 // 2
+        {2.5, false, 0},                                 // 2
+        {3.5, false, 0},                                 // 4
+        {-2.5, false, 0},                                // -2
+        {261.5, true, platform_sound::MCIERR_HARDWARE},  // 262, not 261
+        {262.5, true, platform_sound::MCIERR_HARDWARE},  // 262, not 263
         {263.5, true, platform_sound::MCIERR_OUT_OF_MEMORY},
         {274.5, true, platform_sound::MCIERR_UNSUPPORTED_FUNCTION},
-        {275.5, false, 0},                     // 276
+        {275.5, false, 0},  // 276
         {296.4, true, platform_sound::MCIERR_INVALID_FILE},
         {296.6, true, platform_sound::MCIERR_NULL_PARAMETER_BLOCK},
         {2147483647.0, false, 0},
@@ -263,7 +269,7 @@ TEST_F(MCICmdTest, CheckErrorRoundsTiesToEvenAndReportsWhetherATextExists) {
 TEST_F(MCICmdTest, CheckErrorRoundsOnceInTheValuesOwnType) {
     struct Case {
         const char* what;
-        long double value;   // exact in the type under test
+        long double value;              // exact in the type under test
         platform_sound::MCIERROR code;  // the result of rounding once
     };
     const auto check = [](auto value, platform_sound::MCIERROR code) {

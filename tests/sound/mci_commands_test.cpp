@@ -23,10 +23,18 @@ using sound_test::TempDir;
 using sound_test::TestWave;
 
 constexpr MCIERROR kCodesWithText[] = {
-    MMSYSERR_NOERROR,          MCIERR_INVALID_DEVICE_ID,    MCIERR_UNRECOGNIZED_COMMAND,
-    MCIERR_HARDWARE,           MCIERR_INVALID_DEVICE_NAME,  MCIERR_OUT_OF_MEMORY,
-    MCIERR_UNSUPPORTED_FUNCTION, MCIERR_FILE_NOT_FOUND,     MCIERR_DEVICE_TYPE_REQUIRED,
-    MCIERR_INVALID_FILE,       MCIERR_NULL_PARAMETER_BLOCK, MCIERR_FILENAME_REQUIRED,
+    MMSYSERR_NOERROR,
+    MCIERR_INVALID_DEVICE_ID,
+    MCIERR_UNRECOGNIZED_COMMAND,
+    MCIERR_HARDWARE,
+    MCIERR_INVALID_DEVICE_NAME,
+    MCIERR_OUT_OF_MEMORY,
+    MCIERR_UNSUPPORTED_FUNCTION,
+    MCIERR_FILE_NOT_FOUND,
+    MCIERR_DEVICE_TYPE_REQUIRED,
+    MCIERR_INVALID_FILE,
+    MCIERR_NULL_PARAMETER_BLOCK,
+    MCIERR_FILENAME_REQUIRED,
     MCIERR_FILE_READ,
 };
 
@@ -60,7 +68,8 @@ TEST(MciErrorString, EveryCodeHasItsOwnTerminatedText) {
 
 TEST(MciErrorString, TextIsCutToTheBufferLength) {
     const std::string full = ErrorText(MCIERR_FILE_NOT_FOUND);
-    for (const UINT length : {1u, 2u, 10u, static_cast<UINT>(full.size()), static_cast<UINT>(full.size() + 1)}) {
+    for (const UINT length :
+         {1u, 2u, 10u, static_cast<UINT>(full.size()), static_cast<UINT>(full.size() + 1)}) {
         SCOPED_TRACE(length);
         std::array<char, 64> buffer;
         buffer.fill('#');
@@ -129,7 +138,8 @@ TEST_F(MciCommands, OpenChecksItsRecordAndFlags) {
         MCI_WAVE_OPEN_PARMSA open{};
         open.lpstrDeviceType = c.type;
         open.lpstrElementName = c.withName ? wave_.c_str() : nullptr;
-        EXPECT_EQ(mciSendCommandA(0, MCI_OPEN, c.flags, c.withRecord ? &open : nullptr), c.expected);
+        EXPECT_EQ(mciSendCommandA(0, MCI_OPEN, c.flags, c.withRecord ? &open : nullptr),
+                  c.expected);
         EXPECT_EQ(open.wDeviceID, 0u);
         EXPECT_EQ(OpenDeviceCount(), 0u);
     }
@@ -180,7 +190,8 @@ TEST_F(MciCommands, OpenDeviceRejectsUnknownCommandsAndOptions) {
     EXPECT_EQ(mciSendCommandA(id, 0x0808, 0, &play), MCIERR_UNRECOGNIZED_COMMAND);
     EXPECT_EQ(mciSendCommandA(id, MCI_PLAY, MCI_WAIT | 0x0004 /* from */, &play),
               MCIERR_UNSUPPORTED_FUNCTION);
-    EXPECT_EQ(mciSendCommandA(id, MCI_PLAY, 0x0001 /* notify */, &play), MCIERR_UNSUPPORTED_FUNCTION);
+    EXPECT_EQ(mciSendCommandA(id, MCI_PLAY, 0x0001 /* notify */, &play),
+              MCIERR_UNSUPPORTED_FUNCTION);
     EXPECT_EQ(mciSendCommandA(id, MCI_CLOSE, 0x0001, nullptr), MCIERR_UNSUPPORTED_FUNCTION);
     EXPECT_EQ(OpenDeviceCount(), 1u) << "a refused command must not close the device";
     EXPECT_EQ(mciSendCommandA(id, MCI_CLOSE, MCI_WAIT, nullptr), 0u);
@@ -210,7 +221,8 @@ const BadFile kBadFiles[] = {
     {"missing", MCIERR_FILE_NOT_FOUND, [](const std::filesystem::path& p) { return p; }},
     {"missing folder", MCIERR_FILE_NOT_FOUND,
      [](const std::filesystem::path& p) { return p.parent_path() / "no-such-folder" / "x.wav"; }},
-    {"empty name", MCIERR_FILE_NOT_FOUND, [](const std::filesystem::path&) { return std::filesystem::path(); }},
+    {"empty name", MCIERR_FILE_NOT_FOUND,
+     [](const std::filesystem::path&) { return std::filesystem::path(); }},
     {"file as folder", MCIERR_FILE_NOT_FOUND,
      [](const std::filesystem::path& p) {
          sound_test::WriteText(p, "x");

@@ -52,10 +52,8 @@ bool IsPcmOrFloat(int format) {
         case SF_FORMAT_PCM_24:
         case SF_FORMAT_PCM_32:
         case SF_FORMAT_FLOAT:
-        case SF_FORMAT_DOUBLE:
-            return true;
-        default:
-            return false;
+        case SF_FORMAT_DOUBLE: return true;
+        default: return false;
     }
 }
 
@@ -94,9 +92,10 @@ std::vector<Encoding> WritableWaveEncodings() {
                 info.channels = channels;
                 info.format = container.type | subtype.format;
                 if (!Writes(info)) continue;
-                encodings.push_back({sound_test::TestName(std::string(container.name) + "_" + subtype.name +
-                                                          (channels == 1 ? "_mono" : "_stereo")),
-                                     info.format, channels});
+                encodings.push_back(
+                    {sound_test::TestName(std::string(container.name) + "_" + subtype.name +
+                                          (channels == 1 ? "_mono" : "_stereo")),
+                     info.format, channels});
             }
         }
     }
@@ -112,9 +111,9 @@ TEST_P(MciPlaybackEncoding, PlaysInFullTwiceWithItsOwnSamples) {
     const std::filesystem::path wave = dir_ / "sound.wav";
     // Above one read of the device and not a multiple of it.
     sound_test::WriteSound(wave, TestWave{GetParam().format, 22050, GetParam().channels, 5000});
-    const std::vector<unsigned char> expected = IsPcmOrFloat(GetParam().format)
-                                                    ? sound_test::DataChunkOf(wave)
-                                                    : sound_test::BytesOf(sound_test::DecodeToShort(wave));
+    const std::vector<unsigned char> expected =
+        IsPcmOrFloat(GetParam().format) ? sound_test::DataChunkOf(wave)
+                                        : sound_test::BytesOf(sound_test::DecodeToShort(wave));
     ASSERT_FALSE(expected.empty());
 
     const MCIDEVICEID id = OpenWave(wave);
@@ -131,7 +130,9 @@ TEST_P(MciPlaybackEncoding, PlaysInFullTwiceWithItsOwnSamples) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, MciPlaybackEncoding, testing::ValuesIn(WritableWaveEncodings()),
-                         [](const testing::TestParamInfo<Encoding>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Encoding>& info) {
+                             return info.param.name;
+                         });
 
 // Lengths around the device's read of 4096 frames.
 TEST_F(MciPlayback, EveryLengthPlaysInFull) {
@@ -202,9 +203,9 @@ TEST_F(MciPlayback, RefusedFormatFallsBackToOneThatLosesNothing) {
         ASSERT_TRUE(speaker.LastFormat().has_value());
         EXPECT_EQ(speaker.LastFormat()->sample, c.expected);
         const std::vector<double> played = speaker.PlayedAsDouble();
-        const std::vector<double> decoded = IsPcmOrFloat(c.encoding)
-                                                ? sound_test::DecodeToDouble(wave)
-                                                : sound_test::DecodeToDouble(sound_test::DecodeToShort(wave));
+        const std::vector<double> decoded =
+            IsPcmOrFloat(c.encoding) ? sound_test::DecodeToDouble(wave)
+                                     : sound_test::DecodeToDouble(sound_test::DecodeToShort(wave));
         ASSERT_EQ(played.size(), decoded.size());
         if (c.exact) {
             EXPECT_EQ(played, decoded);
@@ -233,12 +234,12 @@ TEST_F(MciPlayback, DataEndingBeforeItsAnnouncedLengthGivesTheReadCode) {
         bool playFirst;
     };
     constexpr Case cases[] = {
-        {SF_FORMAT_PCM_16, false}, {SF_FORMAT_PCM_16, true},  {SF_FORMAT_FLOAT, false},
+        {SF_FORMAT_PCM_16, false}, {SF_FORMAT_PCM_16, true}, {SF_FORMAT_FLOAT, false},
         {SF_FORMAT_GSM610, false}, {SF_FORMAT_GSM610, true}, {SF_FORMAT_IMA_ADPCM, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "encoding 0x" << std::hex << c.encoding << " played first "
-                                        << c.playFirst);
+        SCOPED_TRACE(testing::Message()
+                     << "encoding 0x" << std::hex << c.encoding << " played first " << c.playFirst);
         const std::filesystem::path wave = dir_ / "sound.wav";
         sound_test::WriteSound(wave, TestWave{SF_FORMAT_WAV | c.encoding, 8000, 1, 9000});
         FakeSpeaker speaker(1024);
@@ -267,8 +268,9 @@ TEST_F(MciPlayback, NoOutputDeviceGivesTheHardwareCode) {
 TEST_F(MciPlayback, OutputFailuresGiveTheHardwareCode) {
     const std::filesystem::path wave = dir_ / "sound.wav";
     sound_test::WriteSound(wave, TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 5000});
-    for (const FakeSpeaker::Fault fault : {FakeSpeaker::Fault::kRefuseFormat, FakeSpeaker::Fault::kFailWrite,
-                                           FakeSpeaker::Fault::kFailDrain}) {
+    for (const FakeSpeaker::Fault fault :
+         {FakeSpeaker::Fault::kRefuseFormat, FakeSpeaker::Fault::kFailWrite,
+          FakeSpeaker::Fault::kFailDrain}) {
         SCOPED_TRACE(static_cast<int>(fault));
         FakeSpeaker speaker(1024, fault);
         ScopedWaveOutput output(speaker.Opener());

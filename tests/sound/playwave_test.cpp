@@ -31,7 +31,8 @@ constexpr uid_t kNobody = 65534;
 // Runs `program` (playwave unless given) with `args` in `dir`, as `user`
 // when given, and ends it should it hang.
 Outcome RunPlaywave(const fs::path& dir, const std::vector<std::string>& args,
-                    std::optional<uid_t> user = std::nullopt, const std::string& program = PLAYWAVE_PATH) {
+                    std::optional<uid_t> user = std::nullopt,
+                    const std::string& program = PLAYWAVE_PATH) {
     test_support::ChildProcess::Options options;
     options.argv = {program};
     options.argv.insert(options.argv.end(), args.begin(), args.end());
@@ -51,8 +52,10 @@ class Playwave : public testing::Test {
 protected:
     void SetUp() override {
         sound_test::RouteAlsaTo(dir_ / "alsa-out.raw");
-        sound_test::WriteSound(dir_ / "tone.wav", TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 2, 11025});
-        sound_test::WriteSound(dir_ / "gsm.wav", TestWave{SF_FORMAT_WAV | SF_FORMAT_GSM610, 8000, 1, 8000});
+        sound_test::WriteSound(dir_ / "tone.wav",
+                               TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 2, 11025});
+        sound_test::WriteSound(dir_ / "gsm.wav",
+                               TestWave{SF_FORMAT_WAV | SF_FORMAT_GSM610, 8000, 1, 8000});
     }
 
     TempDir dir_;
@@ -77,7 +80,9 @@ TEST_F(Playwave, UsageAndHelp) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         const Outcome run = RunPlaywave(dir_.path(), c.args);
         EXPECT_EQ(run.status, c.status);
-        EXPECT_EQ(run.out.find("usage: playwave [-q] FILE..."), c.usageOnStdout ? 0u : std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("usage: playwave [-q] FILE..."),
+                  c.usageOnStdout ? 0u : std::string::npos)
+            << run.out;
         if (c.error) {
             EXPECT_EQ(run.err.find(c.error), 0u) << run.err;
             EXPECT_NE(run.err.find("usage: playwave"), std::string::npos) << run.err;
@@ -107,7 +112,8 @@ TEST_F(Playwave, PrintsALineBeforeEachFileAndPlaysThemAll) {
 // Each file that cannot play gets its own cause; the files around it play.
 TEST_F(Playwave, NamesTheFileAndTheCause) {
     sound_test::WriteText(dir_ / "text.wav", "This is a letter, not a sound.\n");
-    sound_test::WriteBytes(dir_ / "song.wav", {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0, 0xFF, 0xFB, 0x90, 0x64});
+    sound_test::WriteBytes(dir_ / "song.wav",
+                           {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0, 0xFF, 0xFB, 0x90, 0x64});
     sound_test::WriteText(dir_ / "empty.wav", "");
     fs::create_directory(dir_ / "folder.wav");
     fs::copy_file(dir_ / "tone.wav", dir_ / "cut.wav");
@@ -161,11 +167,14 @@ TEST_F(Playwave, NoReadPermission) {
     fs::copy_file(dir_ / "tone.wav", dir_ / "locked.wav");
     fs::permissions(dir_ / "locked.wav", fs::perms::none);
     fs::copy_file(PLAYWAVE_PATH, dir_ / "playwave");
-    fs::permissions(dir_ / "playwave", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                           fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir_ / "playwave", fs::perms::owner_all | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read |
+                                           fs::perms::others_exec);
     fs::permissions(dir_.path(), fs::perms::others_exec, fs::perm_options::add);  // for nobody
-    const std::optional<uid_t> user = ::geteuid() == 0 ? std::optional<uid_t>(kNobody) : std::nullopt;
-    const Outcome run = RunPlaywave(dir_.path(), {"locked.wav"}, user, (dir_ / "playwave").string());
+    const std::optional<uid_t> user =
+        ::geteuid() == 0 ? std::optional<uid_t>(kNobody) : std::nullopt;
+    const Outcome run =
+        RunPlaywave(dir_.path(), {"locked.wav"}, user, (dir_ / "playwave").string());
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.err, "playwave: locked.wav: no read permission\n");
 }
@@ -186,9 +195,11 @@ TEST_F(Playwave, NoAudioDeviceGivesTheDevicesReason) {
         ::setenv("TEST_ALSA_SLAVE", c.slave, 1);
         const Outcome run = RunPlaywave(dir_.path(), {"-q", "tone.wav"});
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, std::string("playwave: tone.wav: no audio device could play it (the default output is "
-                                       "missing, refused the sound or failed): ") +
-                               c.reason + "\n");
+        EXPECT_EQ(
+            run.err,
+            std::string("playwave: tone.wav: no audio device could play it (the default output is "
+                        "missing, refused the sound or failed): ") +
+                c.reason + "\n");
     }
 }
 

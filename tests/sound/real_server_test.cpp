@@ -38,8 +38,9 @@ protected:
     std::filesystem::path MakeSound(double seconds) {
         const std::filesystem::path wave = server_.Folder() / "sound.wav";
         const int frames = static_cast<int>(seconds * kSinkRate);
-        sound_test::WriteSound(wave, TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, kSinkRate, kSinkChannels, frames},
-                               0.5);
+        sound_test::WriteSound(
+            wave, TestWave{SF_FORMAT_WAV | SF_FORMAT_PCM_16, kSinkRate, kSinkChannels, frames},
+            0.5);
         return wave;
     }
 
@@ -48,14 +49,16 @@ protected:
     // sample after it.
     static std::size_t ExpectWholeSoundAt(const std::vector<short>& recording, std::size_t at,
                                           const std::vector<short>& sound) {
-        const std::size_t tail = std::min<std::size_t>(sound.size(), kSinkRate / 10 * kSinkChannels);
+        const std::size_t tail =
+            std::min<std::size_t>(sound.size(), kSinkRate / 10 * kSinkChannels);
         EXPECT_LE(at + sound.size(), recording.size()) << "the recording ends inside the sound";
         if (at + sound.size() > recording.size()) return recording.size();
         const auto begin = recording.begin() + static_cast<std::ptrdiff_t>(at);
         EXPECT_TRUE(std::equal(sound.end() - static_cast<std::ptrdiff_t>(tail), sound.end(),
                                begin + static_cast<std::ptrdiff_t>(sound.size() - tail)))
             << "the last 100 ms did not reach the sink unchanged";
-        EXPECT_TRUE(std::equal(sound.begin(), sound.end(), begin)) << "the sound did not reach the sink unchanged";
+        EXPECT_TRUE(std::equal(sound.begin(), sound.end(), begin))
+            << "the sound did not reach the sink unchanged";
         return at + sound.size();
     }
 
@@ -73,13 +76,15 @@ TEST_F(RealSoundServer, PlaySoundReturnsOnlyAfterTheWholeSoundHasPlayed) {
     ASSERT_EQ(player.PlaySound(), kTrue16) << server_.Log();
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
     const std::vector<short> recorded = recording.Stop();
-    std::printf("a 2-s sound kept PlaySound busy for %lld ms\n", static_cast<long long>(took.count()));
+    std::printf("a 2-s sound kept PlaySound busy for %lld ms\n",
+                static_cast<long long>(took.count()));
     RecordProperty("busy_ms", std::to_string(took.count()));
 
     EXPECT_GE(took, 2000ms - kSinkLead) << "returned before the sound could have been played";
     EXPECT_LT(took, 12000ms);  // the server adds a second or two; a loaded machine more
     const std::size_t end = ExpectWholeSoundAt(recorded, sound_test::FindSound(recorded, 0), sound);
-    EXPECT_EQ(sound_test::FindSound(recorded, end), recorded.size()) << "something played after the sound";
+    EXPECT_EQ(sound_test::FindSound(recorded, end), recorded.size())
+        << "something played after the sound";
 }
 
 // Shorter than the output's buffer: it plays although the buffer never fills.
@@ -110,8 +115,10 @@ TEST_F(RealSoundServer, SameObjectPlaysTheSoundAgain) {
     EXPECT_GE(Clock::now() - start, 500ms - kSinkLead);
     const std::vector<short> recorded = recording.Stop();
 
-    const std::size_t first = ExpectWholeSoundAt(recorded, sound_test::FindSound(recorded, 0), sound);
-    const std::size_t second = ExpectWholeSoundAt(recorded, sound_test::FindSound(recorded, first), sound);
+    const std::size_t first =
+        ExpectWholeSoundAt(recorded, sound_test::FindSound(recorded, 0), sound);
+    const std::size_t second =
+        ExpectWholeSoundAt(recorded, sound_test::FindSound(recorded, first), sound);
     EXPECT_EQ(sound_test::FindSound(recorded, second), recorded.size());
 }
 
@@ -119,8 +126,9 @@ TEST_F(RealSoundServer, SameObjectPlaysTheSoundAgain) {
 // which it takes, and the sound plays for its whole length.
 TEST_F(RealSoundServer, FormatTheServerRefusesPlaysConverted) {
     const std::filesystem::path wave = server_.Folder() / "double.wav";
-    sound_test::WriteSound(wave, TestWave{SF_FORMAT_WAV | SF_FORMAT_DOUBLE, kSinkRate, kSinkChannels, kSinkRate / 2},
-                           0.5);
+    sound_test::WriteSound(
+        wave, TestWave{SF_FORMAT_WAV | SF_FORMAT_DOUBLE, kSinkRate, kSinkChannels, kSinkRate / 2},
+        0.5);
     sound_test::MonitorRecording recording(server_);
     MCICmd player;
     player.FileName(wave.string());

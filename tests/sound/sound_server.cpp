@@ -26,7 +26,9 @@ bool OnPath(const std::string& program) {
     const char* path = std::getenv("PATH");
     std::stringstream folders(path ? path : "/usr/bin:/bin");
     for (std::string folder; std::getline(folders, folder, ':');)
-        if (!folder.empty() && ::access((std::filesystem::path(folder) / program).c_str(), X_OK) == 0) return true;
+        if (!folder.empty() &&
+            ::access((std::filesystem::path(folder) / program).c_str(), X_OK) == 0)
+            return true;
     return false;
 }
 
@@ -36,7 +38,8 @@ std::string ChosenServer() {
     if (const char* chosen = std::getenv("SOUND_TEST_SERVER"); chosen && *chosen) return chosen;
     if (OnPath("pulseaudio")) return "pulseaudio";
     if (OnPath("pipewire-pulse")) return "pipewire";
-    throw std::runtime_error("no sound server: install pulseaudio, or pipewire-pulse and wireplumber (make deps)");
+    throw std::runtime_error(
+        "no sound server: install pulseaudio, or pipewire-pulse and wireplumber (make deps)");
 }
 
 void WriteFile(const std::filesystem::path& path, const std::string& text) {
@@ -47,8 +50,9 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
 }  // namespace
 
 SoundServer::SoundServer() : name_(ChosenServer()) {
-    const std::string sink = "module-null-sink sink_name=test format=s16le rate=" + std::to_string(kSinkRate) +
-                             " channels=" + std::to_string(kSinkChannels);
+    const std::string sink =
+        "module-null-sink sink_name=test format=s16le rate=" + std::to_string(kSinkRate) +
+        " channels=" + std::to_string(kSinkChannels);
     if (name_ == "pulseaudio")
         StartPulseAudio(sink);
     else if (name_ == "pipewire")
@@ -64,9 +68,10 @@ SoundServer::SoundServer() : name_(ChosenServer()) {
 void SoundServer::StartPulseAudio(const std::string& sink) {
     // The sink renders ahead; rewinding that for a new stream would
     // replace sound the monitor has already passed on as silence.
-    Start("pulseaudio", {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                         "--disallow-exit", "-L", sink + " norewinds=1", "-L",
-                         "module-native-protocol-unix socket=" + (dir_ / "native").string() + " auth-anonymous=1"});
+    Start("pulseaudio", {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                         "--use-pid-file=no", "--disallow-exit", "-L", sink + " norewinds=1", "-L",
+                         "module-native-protocol-unix socket=" + (dir_ / "native").string() +
+                             " auth-anonymous=1"});
 }
 
 // PipeWire's graph runs at the sink's rate, so nothing is resampled on the
@@ -82,12 +87,17 @@ void SoundServer::StartPipeWire(const std::string& sink) {
                   " default.clock.allowed-rates = [ " + std::to_string(kSinkRate) +
                   " ] default.clock.quantum = 4096 default.clock.min-quantum = 4096 }\n");
     WriteFile(config / "pipewire/pipewire-pulse.conf.d/test.conf",
-              "pulse.properties = { server.address = [ \"unix:" + (dir_ / "native").string() + "\" ] }\n"
-              "pulse.cmd = [ { cmd = \"load-module\" args = \"" + sink + "\" } ]\n");
+              "pulse.properties = { server.address = [ \"unix:" + (dir_ / "native").string() +
+                  "\" ] }\n"
+                  "pulse.cmd = [ { cmd = \"load-module\" args = \"" +
+                  sink + "\" } ]\n");
     WriteFile(config / "wireplumber/main.lua.d/90-test.lua",
-              "alsa_monitor.enabled = false\nv4l2_monitor.enabled = false\nlibcamera_monitor.enabled = false\n");
-    WriteFile(config / "wireplumber/bluetooth.lua.d/90-test.lua", "bluez_monitor.enabled = false\n");
-    Start("dbus-daemon", {"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + (dir_ / "bus").string()});
+              "alsa_monitor.enabled = false\nv4l2_monitor.enabled = "
+              "false\nlibcamera_monitor.enabled = false\n");
+    WriteFile(config / "wireplumber/bluetooth.lua.d/90-test.lua",
+              "bluez_monitor.enabled = false\n");
+    Start("dbus-daemon", {"dbus-daemon", "--session", "--nofork",
+                          "--address=unix:path=" + (dir_ / "bus").string()});
     WaitFor(dir_ / "bus");
     Start("pipewire", {"pipewire"});
     WaitFor(dir_ / "pipewire-0");
@@ -97,14 +107,17 @@ void SoundServer::StartPipeWire(const std::string& sink) {
 
 void SoundServer::Start(const std::string& name, const std::vector<std::string>& argv) {
     const std::string folder = Folder().string();
-    processes_.emplace_back(name, std::make_unique<test_support::ChildProcess>(test_support::ChildProcess::Options{
-        argv,
-        {{"HOME", folder},
-         {"XDG_RUNTIME_DIR", folder},
-         {"XDG_CONFIG_HOME", folder + "/config"},
-         {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder + "/bus"},
-         {"PULSE_SERVER", std::nullopt}},
-        (dir_ / (name + ".log")).string(), {}, -1}));
+    processes_.emplace_back(
+        name, std::make_unique<test_support::ChildProcess>(test_support::ChildProcess::Options{
+                  argv,
+                  {{"HOME", folder},
+                   {"XDG_RUNTIME_DIR", folder},
+                   {"XDG_CONFIG_HOME", folder + "/config"},
+                   {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder + "/bus"},
+                   {"PULSE_SERVER", std::nullopt}},
+                  (dir_ / (name + ".log")).string(),
+                  {},
+                  -1}));
 }
 
 void SoundServer::WaitFor(const std::filesystem::path& path) {
@@ -113,7 +126,8 @@ void SoundServer::WaitFor(const std::filesystem::path& path) {
         for (auto& [name, process] : processes_)
             if (!process->Running()) throw std::runtime_error(name + " ended at start:\n" + Log());
         if (std::chrono::steady_clock::now() > deadline)
-            throw std::runtime_error("no " + path.filename().string() + " from the sound server:\n" + Log());
+            throw std::runtime_error("no " + path.filename().string() +
+                                     " from the sound server:\n" + Log());
         std::this_thread::sleep_for(20ms);
     }
 }
@@ -131,14 +145,17 @@ std::string SoundServer::Log() const {
     return log;
 }
 
-MonitorRecording::MonitorRecording(const SoundServer& server) : file_(server.Folder() / "monitor.raw") {
+MonitorRecording::MonitorRecording(const SoundServer& server)
+    : file_(server.Folder() / "monitor.raw") {
     std::filesystem::remove(file_);
     recorder_ = std::make_unique<test_support::ChildProcess>(test_support::ChildProcess::Options{
         {"parec", "--server=" + server.Address(), "--device=test.monitor", "--format=s16le",
          "--rate=" + std::to_string(kSinkRate), "--channels=" + std::to_string(kSinkChannels),
          "--latency-msec=20", "--raw", file_.string()},
         {},
-        (server.Folder() / "parec.log").string(), {}, -1});
+        (server.Folder() / "parec.log").string(),
+        {},
+        -1});
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (SizeOf(file_) == 0) {
         if (!recorder_->Running() || std::chrono::steady_clock::now() > deadline)
@@ -150,8 +167,8 @@ MonitorRecording::MonitorRecording(const SoundServer& server) : file_(server.Fol
 MonitorRecording::~MonitorRecording() = default;
 
 std::vector<short> MonitorRecording::Stop(std::chrono::milliseconds linger) {
-    const std::uintmax_t wanted =
-        SizeOf(file_) + static_cast<std::uintmax_t>(linger.count()) * kSinkRate / 1000 * kSinkChannels * 2;
+    const std::uintmax_t wanted = SizeOf(file_) + static_cast<std::uintmax_t>(linger.count()) *
+                                                      kSinkRate / 1000 * kSinkChannels * 2;
     const auto deadline = std::chrono::steady_clock::now() + linger + 20s;
     while (SizeOf(file_) < wanted && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);

@@ -38,7 +38,7 @@ public:
     SoundServer& operator=(const SoundServer&) = delete;
 
     const std::filesystem::path& Folder() const { return dir_.path(); }
-    std::string Address() const;  // "unix:<socket>"
+    std::string Address() const;                // "unix:<socket>"
     std::string Name() const { return name_; }  // "pulseaudio" or "pipewire"
     std::string Log() const;
 
@@ -52,7 +52,8 @@ private:
 
     TempDir dir_;
     std::string name_;
-    std::vector<std::pair<std::string, std::unique_ptr<test_support::ChildProcess>>> processes_;  // in start order
+    std::vector<std::pair<std::string, std::unique_ptr<test_support::ChildProcess>>>
+        processes_;  // in start order
 };
 
 // Records the sink's monitor as 16-bit stereo frames. Recording starts in

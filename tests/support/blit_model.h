@@ -28,9 +28,7 @@ struct PixelRows {
     bool Contains(long long x, long long y) const {
         return x >= 0 && y >= 0 && x < width && y < height;
     }
-    operator PixelRows<const Word>() const
-        requires(!std::is_const_v<Word>)
-    {
+    operator PixelRows<const Word>() const requires(!std::is_const_v<Word>) {
         return {words, width, height, stride};
     }
 };
@@ -69,11 +67,12 @@ constexpr std::uint32_t ModelPixel(std::uint32_t d, std::uint32_t s, const BlitA
                                    std::uint32_t written = 0xFF000000u) {
     const std::uint32_t colourD = d & 0xFFFFFFu, colourS = s & 0xFFFFFFu;
     const bool leftOut = (a.Flags & 1) && colourS == static_cast<std::uint32_t>(a.TransColor);
-    const std::uint32_t colour =
-        leftOut ? colourD
-                : static_cast<std::uint32_t>(compositing::basMarlo::BlendPixel(
-                      static_cast<std::int32_t>(colourD), static_cast<std::int32_t>(colourS),
-                      a.Alpha)) & 0xFFFFFFu;
+    const std::uint32_t colour = leftOut
+                                     ? colourD
+                                     : static_cast<std::uint32_t>(compositing::basMarlo::BlendPixel(
+                                           static_cast<std::int32_t>(colourD),
+                                           static_cast<std::int32_t>(colourS), a.Alpha)) &
+                                           0xFFFFFFu;
     return colour | written;
 }
 

@@ -79,8 +79,10 @@ bool ChildProcess::Running() {
     int status = 0;
     const pid_t r = waitpid(pid_, &status, WNOHANG);
     if (r == 0) return true;
-    if (r == pid_) exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    else exit_ = -1;
+    if (r == pid_)
+        exit_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    else
+        exit_ = -1;
     return false;
 }
 
@@ -148,7 +150,8 @@ std::string ChildProcess::ReadToEnd(Ms timeout) {
 std::vector<std::string> ChildProcess::ReadUntil(const std::string& last, Ms timeout) {
     std::vector<std::string> lines;
     const auto end = std::chrono::steady_clock::now() + timeout;
-    while (auto line = ReadLine(std::chrono::duration_cast<Ms>(end - std::chrono::steady_clock::now()))) {
+    while (auto line =
+               ReadLine(std::chrono::duration_cast<Ms>(end - std::chrono::steady_clock::now()))) {
         lines.push_back(*line);
         if (*line == last) break;
     }

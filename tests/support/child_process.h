@@ -45,13 +45,13 @@ public:
     // within `grace`; returns the exit code as WaitExit does.
     std::optional<int> End(int signal, Ms grace = Ms(3000));
 
-    void Send(const std::string& line);                // one line to stdin
-    std::optional<std::string> ReadLine(Ms timeout);   // one line from stdout
+    void Send(const std::string& line);               // one line to stdin
+    std::optional<std::string> ReadLine(Ms timeout);  // one line from stdout
     // Lines up to and including the one equal to `last`.
     std::vector<std::string> ReadUntil(const std::string& last, Ms timeout);
     // All it writes to stdout until it closes it (or `timeout` passes).
     std::string ReadToEnd(Ms timeout);
-    std::string Log() const;                           // what it wrote to stderr
+    std::string Log() const;  // what it wrote to stderr
 
 private:
     // Reads what stdout has within `timeout` into pending_; false once it
@@ -72,7 +72,9 @@ bool WaitUntil(F done, Ms timeout) {
     for (;;) {
         if (done()) return true;
         if (std::chrono::steady_clock::now() > end) return false;
-        struct timespec pause {0, 20'000'000};
+        struct timespec pause {
+            0, 20'000'000
+        };
         nanosleep(&pause, nullptr);
     }
 }

@@ -8,11 +8,25 @@ namespace test_support {
 
 struct frmDemoControls {
     explicit frmDemoControls(window::frmDemo& f)
-        : picBlend(f.picBlend), picSwan(f.picSwan), NewModel(f.NewModel), WatchCase(f.WatchCase),
-          Back1(f.Back1), Back2(f.Back2), Back3(f.Back3), back4(f.back4), Back5(f.Back5),
-          ModelA(f.ModelA), ModelB(f.ModelB), ModelC(f.ModelC), ModelD(f.ModelD),
-          HScroll2(f.HScroll2), Check1(f.Check1),
-          Timer1(f.Timer1), Timer2(f.Timer2), Timer3(f.Timer3), Timer4(f.Timer4),
+        : picBlend(f.picBlend),
+          picSwan(f.picSwan),
+          NewModel(f.NewModel),
+          WatchCase(f.WatchCase),
+          Back1(f.Back1),
+          Back2(f.Back2),
+          Back3(f.Back3),
+          back4(f.back4),
+          Back5(f.Back5),
+          ModelA(f.ModelA),
+          ModelB(f.ModelB),
+          ModelC(f.ModelC),
+          ModelD(f.ModelD),
+          HScroll2(f.HScroll2),
+          Check1(f.Check1),
+          Timer1(f.Timer1),
+          Timer2(f.Timer2),
+          Timer3(f.Timer3),
+          Timer4(f.Timer4),
           markers(f.markers) {}
 
     toolkit::PictureBox& picBlend;

@@ -19,8 +19,8 @@ inline void UseHeadlessQt() {
     if (!std::getenv("XDG_RUNTIME_DIR")) {
         const QString dir = QDir::tempPath() + "/blenddemo-test-runtime";
         QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         setenv("XDG_RUNTIME_DIR", dir.toLocal8Bit().constData(), 1);
     }
 }

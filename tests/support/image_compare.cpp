@@ -46,9 +46,9 @@ std::string WritePictures(const QImage& got, const QImage& want) {
     if (!dir || !*dir) return {};
     static int written = 0;
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QString stem = test ? QString::fromStdString(std::string(test->test_suite_name()) + "." +
-                                                 test->name())
-                        : QStringLiteral("image");
+    QString stem =
+        test ? QString::fromStdString(std::string(test->test_suite_name()) + "." + test->name())
+             : QStringLiteral("image");
     stem.replace(QLatin1Char('/'), QLatin1Char('_'));
     QDir().mkpath(QString::fromLocal8Bit(dir));
     const QString base =
@@ -59,8 +59,9 @@ std::string WritePictures(const QImage& got, const QImage& want) {
         for (int y = 0; y < want.height(); ++y) {
             for (int x = 0; x < want.width(); ++x) {
                 const int grey = qGray(want.pixel(x, y)) / 4;
-                diff.setPixel(x, y, Word(got, x, y) == Word(want, x, y) ? qRgb(grey, grey, grey)
-                                                                        : qRgb(255, 0, 0));
+                diff.setPixel(
+                    x, y,
+                    Word(got, x, y) == Word(want, x, y) ? qRgb(grey, grey, grey) : qRgb(255, 0, 0));
             }
         }
         ok = diff.save(base + "-diff.png") && ok;
@@ -71,13 +72,13 @@ std::string WritePictures(const QImage& got, const QImage& want) {
 
 }  // namespace
 
-::testing::AssertionResult ImagesEqual(const char* gotExpr, const char* wantExpr,
-                                       const QImage& got, const QImage& want) {
+::testing::AssertionResult ImagesEqual(const char* gotExpr, const char* wantExpr, const QImage& got,
+                                       const QImage& want) {
     const std::string names = std::string(gotExpr) + " and " + wantExpr;
     if (got.size() != want.size()) {
-        return ::testing::AssertionFailure() << names << " differ in size: " << Size(got)
-                                             << " against " << Size(want)
-                                             << WritePictures(got, want);
+        return ::testing::AssertionFailure()
+               << names << " differ in size: " << Size(got) << " against " << Size(want)
+               << WritePictures(got, want);
     }
     if (got.format() != want.format()) {
         return ::testing::AssertionFailure()

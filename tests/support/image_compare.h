@@ -20,8 +20,8 @@ namespace test_support {
 // For EXPECT_PRED_FORMAT2. Equal as QImage's == has it: same size, same
 // format, same pixels (for RGB32, whose bits 24..31 carry no colour, the
 // colour only).
-::testing::AssertionResult ImagesEqual(const char* gotExpr, const char* wantExpr,
-                                       const QImage& got, const QImage& want);
+::testing::AssertionResult ImagesEqual(const char* gotExpr, const char* wantExpr, const QImage& got,
+                                       const QImage& want);
 
 }  // namespace test_support
 

@@ -39,7 +39,8 @@ TEST(ImagesEqual, ReportsCountFirstPixelAndExtentOfTheDifferences) {
     EXPECT_NE(m.find("got and want differ in 2 of 48 pixels (8 x 6)"), std::string::npos) << m;
     EXPECT_NE(m.find("first at (5, 1): got 0x00102031, want 0x00102030"), std::string::npos) << m;
     EXPECT_NE(m.find("all within x 2..5, y 1..4; largest channel difference 192"),
-              std::string::npos) << m;
+              std::string::npos)
+        << m;
 }
 
 struct Case {
@@ -55,7 +56,8 @@ TEST(ImagesEqual, EqualAsQImageHasIt) {
         // RGB32's bits 24..31 carry no colour.
         {"RGB32 top byte", Filled(3, 2, 0x00445566u), Filled(3, 2, 0xFF445566u), true, ""},
         {"ARGB32 alpha", Filled(3, 2, 0x80445566u, QImage::Format_ARGB32),
-         Filled(3, 2, 0xFF445566u, QImage::Format_ARGB32), false, "got 0x80445566, want 0xFF445566"},
+         Filled(3, 2, 0xFF445566u, QImage::Format_ARGB32), false,
+         "got 0x80445566, want 0xFF445566"},
         {"size", Filled(3, 2, 0xFF445566u), Filled(2, 3, 0xFF445566u), false,
          "differ in size: 3 x 2 against 2 x 3"},
         {"format", Filled(3, 2, 0xFF445566u), Filled(3, 2, 0xFF445566u, QImage::Format_ARGB32),

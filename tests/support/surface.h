@@ -12,7 +12,8 @@ namespace test_support {
 class Surface {
 public:
     Surface(int width, int height, std::uint32_t fill = 0xFF000000u)
-        : width_(width), height_(height),
+        : width_(width),
+          height_(height),
           pixels_(static_cast<std::size_t>(width) * height, fill),
           dc_(platform::CreateSurfaceDC(pixels_.data(), width, height, width * 4)) {}
     ~Surface() { platform::DeleteDC(dc_); }
@@ -23,7 +24,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     std::uint32_t& at(int x, int y) { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
-    std::uint32_t at(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+    std::uint32_t at(int x, int y) const {
+        return pixels_[static_cast<std::size_t>(y) * width_ + x];
+    }
     std::vector<std::uint32_t>& pixels() { return pixels_; }
 
 private:

@@ -8,7 +8,8 @@
 namespace test_support {
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "blenddemo-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "blenddemo-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot make a temporary folder from " + pattern);
     path_ = pattern;

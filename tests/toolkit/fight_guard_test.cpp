@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ManagerDropsAtOnceEveryTime", Drops(50, 5), 0, kDrops},
         Case{"JustTooFewInARow", Drops(kDrops - 1, 5), 0, 0},
         Case{"SlowerThanTheGap", Drops(50, kGap + 1), 0, 0},
-        Case{"APauseStartsTheCountAgain",
-             Joined(Drops(kDrops - 1, 5), Drops(kDrops, 5, 10 * kGap)), 0, 2 * kDrops - 1},
+        Case{"APauseStartsTheCountAgain", Joined(Drops(kDrops - 1, 5), Drops(kDrops, 5, 10 * kGap)),
+             0, 2 * kDrops - 1},
         Case{"ExactlyTheGapStillCounts", Drops(kDrops, kGap), 0, kDrops},
         // A user restoring again and again, as fast as a button repeats,
         // once the manager has kept the window maximised.

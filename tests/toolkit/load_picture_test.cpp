@@ -31,7 +31,7 @@ Outcome DecodeInChild(const QString& path, std::optional<unsigned long> headroom
 
 struct Case {
     const char* name;
-    QByteArray data;                 // written to a file; empty: `resource`
+    QByteArray data;  // written to a file; empty: `resource`
     const char* resource;
     std::optional<unsigned long> headroom;  // address space the decode may add
     Outcome expected;
@@ -44,7 +44,8 @@ class LoadPicture : public ::testing::TestWithParam<Case> {};
 TEST_P(LoadPicture, ReportsTheFailureThatHappened) {
     const Case& c = GetParam();
 #if defined(__SANITIZE_ADDRESS__)
-    if (c.headroom) GTEST_SKIP() << "AddressSanitizer reserves far more address space than any limit allows";
+    if (c.headroom)
+        GTEST_SKIP() << "AddressSanitizer reserves far more address space than any limit allows";
 #endif
     QTemporaryDir dir;
     QString path = QString(c.resource);
@@ -58,8 +59,7 @@ TEST_P(LoadPicture, ReportsTheFailureThatHappened) {
 }
 
 // A JPEG start of image and a frame header for 1024 x 768, then nothing.
-const QByteArray kHeaderOnly = QByteArray::fromHex(
-    "ffd8ffc0001108030004000301220002110103110100");
+const QByteArray kHeaderOnly = QByteArray::fromHex("ffd8ffc0001108030004000301220002110103110100");
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, LoadPicture,
@@ -68,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ValidBackgroundWithoutMemory", {}, assets::kBack3, 1 << 20, kOutOfMemory},
         Case{"ValidCaseWithoutMemory", {}, assets::kWatchCase, 256 << 10, kOutOfMemory},
         Case{"Garbage", QByteArray(4096, 'x'), nullptr, std::nullopt, kInvalid},
-        Case{"GarbageWithLittleMemory", QByteArray(4096, 'x'), nullptr, 1 << 20,
-             kInvalid},
+        Case{"GarbageWithLittleMemory", QByteArray(4096, 'x'), nullptr, 1 << 20, kInvalid},
         Case{"JpegHeaderWithoutData", kHeaderOnly, nullptr, std::nullopt, kInvalid}),
     [](const auto& info) { return std::string(info.param.name); });
 

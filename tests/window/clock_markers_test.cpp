@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/window/window_fixture.h"
 #include "layout/marker_layout.h"
+#include "tests/window/window_fixture.h"
 
 namespace {
 
-using window_test::WindowTest;
 using toolkit::Shape;
+using window_test::WindowTest;
 using Kind = layout::ShapeKind;
 
 struct LayoutCase {
@@ -94,7 +94,7 @@ const TimeCase kTimes[] = {
 TEST_F(WindowTest, TimeLightsTheCurrentMarkersAndDarksTheOnesBefore) {
     for (const TimeCase& c : kTimes) {
         SCOPED_TRACE(c.name);
-        SetUp();  // a fresh window, every marker dark
+        SetUp();                               // a fresh window, every marker dark
         world.time = c.ticks.front().front();  // Load's blend lights this second
         w().Form_Load();
         for (const auto& readings : c.ticks) {
@@ -124,7 +124,8 @@ TEST_F(WindowTest, MarkersFollowTheCaseCentreByTheSameDistance) {
         SetUp();
         w().Form_Load();
         std::vector<QPointF> before;
-        for (int i = 0; i < 60; ++i) before.emplace_back(controls().markers.M[i]->Left(), controls().markers.M[i]->Top());
+        for (int i = 0; i < 60; ++i)
+            before.emplace_back(controls().markers.M[i]->Left(), controls().markers.M[i]->Top());
         w().picBlend_MouseMove(0, 0, c.x, c.y);
         const float dx = c.x - 184, dy = c.y - 225;
         EXPECT_NEAR(controls().markers.S[0]->Left(), 2740 / 15.f + dx, 1e-3);
@@ -148,16 +149,22 @@ TEST_F(WindowTest, LitMarkerCoversItsGreyDotAfterAPointerMove) {
     w().Timer1_Timer();                      // lights H10, M20, S30
     const QImage caseImage = controls().WatchCase.GetPicture();
     const QImage screen = controls().picBlend.grab().toImage();
-    struct Lit { const Shape* s; QRgb color; };
-    for (Lit m : {Lit{controls().markers.S[30].get(), qRgb(255, 0, 0)}, Lit{controls().markers.M[20].get(), qRgb(255, 0, 0)},
+    struct Lit {
+        const Shape* s;
+        QRgb color;
+    };
+    for (Lit m : {Lit{controls().markers.S[30].get(), qRgb(255, 0, 0)},
+                  Lit{controls().markers.M[20].get(), qRgb(255, 0, 0)},
                   Lit{controls().markers.H[10].get(), qRgb(255, 0, 0)}}) {
         const QPointF centre = m.s->Bounds().center();
         const QPoint onCase = (centre - QPointF(316, 175)).toPoint();
         const QColor dot = caseImage.pixelColor(onCase);
-        EXPECT_LE(std::abs(dot.red() - dot.green()), 12) << "not grey at " << onCase.x() << "," << onCase.y();
+        EXPECT_LE(std::abs(dot.red() - dot.green()), 12)
+            << "not grey at " << onCase.x() << "," << onCase.y();
         EXPECT_LE(std::abs(dot.red() - dot.blue()), 12);
         EXPECT_GE(dot.red(), 60) << "too dark for a dot";
-        const QPoint onScreen = centre.toPoint() + QPoint(toolkit::PictureBox::kBorder, toolkit::PictureBox::kBorder);
+        const QPoint onScreen =
+            centre.toPoint() + QPoint(toolkit::PictureBox::kBorder, toolkit::PictureBox::kBorder);
         EXPECT_EQ(screen.pixel(onScreen), m.color) << "marker not painted over the canvas";
     }
 }

@@ -13,9 +13,9 @@
 
 namespace {
 
-using window_test::WindowTest;
 using window::SceneState;
 using window::SpriteLimits;
+using window_test::WindowTest;
 
 // ModelB (184 x 258, outer 188 x 262) on the 1028 x 772 canvas: limits
 // 94 and 934 across, 131 and 641 down.
@@ -24,9 +24,9 @@ constexpr SpriteLimits kModelB{188, 262, 1028, 772};
 struct Path {
     const char* name;
     int x, y, dir;
-    int steps;            // steps to take
+    int steps;  // steps to take
     int endX, endY, endDir;
-    int turnsAtStep;      // the direction first changes at this step
+    int turnsAtStep;  // the direction first changes at this step
 };
 
 const Path kPaths[] = {
@@ -74,10 +74,10 @@ struct Limit {
 // 1028 x 772, limits 94 and 934 across, 131 and 641 down. Each limit is
 // met exactly (the sprite turns) and missed by a pixel (it goes on).
 const Limit kLimits[] = {
-    {"left, on", 104, 400, 1, 2},     {"left, a pixel short", 105, 400, 1, 1},
-    {"right, on", 924, 400, 2, 1},    {"right, a pixel short", 923, 400, 2, 2},
-    {"top, on", 500, 141, 1, 4},      {"top, a pixel short", 500, 142, 1, 1},
-    {"bottom, on", 500, 631, 3, 2},   {"bottom, a pixel short", 500, 630, 3, 3},
+    {"left, on", 104, 400, 1, 2},   {"left, a pixel short", 105, 400, 1, 1},
+    {"right, on", 924, 400, 2, 1},  {"right, a pixel short", 923, 400, 2, 2},
+    {"top, on", 500, 141, 1, 4},    {"top, a pixel short", 500, 142, 1, 1},
+    {"bottom, on", 500, 631, 3, 2}, {"bottom, a pixel short", 500, 630, 3, 3},
 };
 
 TEST_F(WindowTest, SpriteTurnsExactlyAtEachLimitOfItsOuterSizeOnTheCanvas) {
@@ -102,12 +102,11 @@ TEST_F(WindowTest, SpriteCopyIsOnTheScreenWhenItsHandlerReturns) {
     const QRect sprite(474 - 92, 593 - 129, 184, 258);
     const QPoint inner = controls().picBlend.mapTo(&w(), QPoint(0, 0)) +
                          QPoint(toolkit::PictureBox::kBorder, toolkit::PictureBox::kBorder);
-    const QImage screen =
-        w().screen()
-            ->grabWindow(w().winId(), inner.x() + sprite.x(), inner.y() + sprite.y(),
-                         sprite.width(), sprite.height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
+    const QImage screen = w().screen()
+                              ->grabWindow(w().winId(), inner.x() + sprite.x(),
+                                           inner.y() + sprite.y(), sprite.width(), sprite.height())
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32);
     EXPECT_IMAGE_EQ(screen, Canvas().copy(sprite));
 }
 
@@ -147,7 +146,8 @@ TEST_F(WindowTest, SpriteLeavesATrailUntilTheNextClear) {
     }
     EXPECT_IMAGE_EQ(Canvas(), want);
     w().picBlend_MouseMove(0, 0, 184, 225);
-    EXPECT_IMAGE_EQ(Canvas(), Composite(controls().Back1.GetPicture(), controls().WatchCase.GetPicture(), 0, 0, 128));
+    EXPECT_IMAGE_EQ(Canvas(), Composite(controls().Back1.GetPicture(),
+                                        controls().WatchCase.GetPicture(), 0, 0, 128));
 }
 
 TEST_F(WindowTest, NewPhotographChangesTheSpritesLimitsButNotItsPlace) {
@@ -189,9 +189,10 @@ TEST_F(WindowTest, ScheduleTimersAssignTheirStoreEveryMinuteAndNothingOnABoundar
     w().Form_Load();
     QImage none(64, 48, QImage::Format_RGB32);
     none.fill(qRgb(1, 2, 3));
-    const toolkit::PictureBox* models[] = {&controls().ModelA, &controls().ModelB, &controls().ModelC, &controls().ModelD};
-    const toolkit::PictureBox* backs[] = {&controls().Back1, &controls().Back2, &controls().Back3, &controls().back4,
-                                          &controls().Back5};
+    const toolkit::PictureBox* models[] = {&controls().ModelA, &controls().ModelB,
+                                           &controls().ModelC, &controls().ModelD};
+    const toolkit::PictureBox* backs[] = {&controls().Back1, &controls().Back2, &controls().Back3,
+                                          &controls().back4, &controls().Back5};
     auto Name = [&](const QImage& shown, auto& stores, char first) {
         for (std::size_t i = 0; i < std::size(stores); ++i)
             if (shown == stores[i]->GetPicture()) return static_cast<char>(first + i);

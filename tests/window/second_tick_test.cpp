@@ -42,7 +42,10 @@ TEST_F(WindowTest, OpacityPulsesWithOneSpriteCompositePerChange) {
     w().Form_Load();
     int changes = 0;
     auto blend = controls().HScroll2.Change;
-    controls().HScroll2.Change = [&] { ++changes; blend(); };
+    controls().HScroll2.Change = [&] {
+        ++changes;
+        blend();
+    };
     const std::vector<Expected> seq = PulseSequence(70);
     ASSERT_EQ(seq[26].value, 15);
     ASSERT_EQ(seq[60].changes, 2);
@@ -94,7 +97,8 @@ TEST_F(WindowTest, TickWithoutPointerMovementKeepsCaseAndMarkers) {
     w().Timer4_Timer();
     controls().HScroll2.Change = [] {};  // keep the sprite out of this picture
     w().Timer1_Timer();
-    EXPECT_IMAGE_EQ(Canvas(), Composite(controls().Back1.GetPicture(), controls().WatchCase.GetPicture(), 236, 105, 128));
+    EXPECT_IMAGE_EQ(Canvas(), Composite(controls().Back1.GetPicture(),
+                                        controls().WatchCase.GetPicture(), 236, 105, 128));
     EXPECT_EQ(controls().markers.M[7]->Left(), left);
     EXPECT_EQ(controls().markers.M[7]->Top(), top);
 }

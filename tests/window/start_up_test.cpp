@@ -36,7 +36,8 @@ TEST_F(WindowTest, LoadSetsTheStartState) {
 
 TEST_F(WindowTest, FirstCompositeIsTheCaseAtTheOriginOverTheFirstBackground) {
     w().Form_Load();
-    const QImage want = Composite(controls().Back1.GetPicture(), controls().WatchCase.GetPicture(), 0, 0, 128);
+    const QImage want =
+        Composite(controls().Back1.GetPicture(), controls().WatchCase.GetPicture(), 0, 0, 128);
     const QImage got = Canvas();
     ASSERT_EQ(got.size(), QSize(1024, 768));
     EXPECT_IMAGE_EQ(got, want);
@@ -111,17 +112,17 @@ TEST_F(WindowTest, CaseFollowsThePointerPastTheCanvasEdges) {
     struct Pointer {
         float x, y;
     };
-    for (const Pointer p : {Pointer{0, 225}, Pointer{-50, -30}, Pointer{-400, 300},
-                            Pointer{1100, 800}}) {
+    for (const Pointer p :
+         {Pointer{0, 225}, Pointer{-50, -30}, Pointer{-400, 300}, Pointer{1100, 800}}) {
         SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
         SetUp();
         w().Form_Load();
         w().picBlend_MouseMove(0, 0, p.x, p.y);
         EXPECT_EQ(state().CaseX, p.x);
         EXPECT_EQ(state().CaseY, p.y);
-        const QImage want = Composite(controls().Back1.GetPicture(), controls().WatchCase.GetPicture(),
-                                      static_cast<int>(p.x) - 184, static_cast<int>(p.y) - 225,
-                                      128);
+        const QImage want =
+            Composite(controls().Back1.GetPicture(), controls().WatchCase.GetPicture(),
+                      static_cast<int>(p.x) - 184, static_cast<int>(p.y) - 225, 128);
         EXPECT_IMAGE_EQ(Canvas(), want);
         EXPECT_NEAR(controls().markers.S[0]->Left(), 2740 / 15.f + p.x - 184, 1e-3);
         EXPECT_NEAR(controls().markers.S[0]->Top(), 2355 / 15.f + p.y - 225, 1e-3);
@@ -143,7 +144,8 @@ TEST_F(WindowTest, ConsecutiveCaseCompositesLeaveOnlyTheLast) {
     w().Timer4_Timer();  // a sprite copy
     w().picBlend_MouseMove(0, 0, 600, 400);
     w().picBlend_MouseMove(0, 0, 500, 300);
-    const QImage want = Composite(controls().Back1.GetPicture(), controls().WatchCase.GetPicture(), 316, 75, 128);
+    const QImage want =
+        Composite(controls().Back1.GetPicture(), controls().WatchCase.GetPicture(), 316, 75, 128);
     EXPECT_IMAGE_EQ(Canvas(), want);
 }
 

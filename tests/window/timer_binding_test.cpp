@@ -36,12 +36,21 @@ struct TimerCase {
 void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.name; }
 
 const TimerCase kTimers[] = {
-    {"Timer1", [](test_support::frmDemoControls& c) -> toolkit::Timer& { return c.Timer1; }, 1000, {.pulsed = true}},
-    {"Timer2", [](test_support::frmDemoControls& c) -> toolkit::Timer& { return c.Timer2; }, 10000,
+    {"Timer1",
+     [](test_support::frmDemoControls& c) -> toolkit::Timer& { return c.Timer1; },
+     1000,
+     {.pulsed = true}},
+    {"Timer2",
+     [](test_support::frmDemoControls& c) -> toolkit::Timer& { return c.Timer2; },
+     10000,
      {.photograph = true}},
-    {"Timer3", [](test_support::frmDemoControls& c) -> toolkit::Timer& { return c.Timer3; }, 20000,
+    {"Timer3",
+     [](test_support::frmDemoControls& c) -> toolkit::Timer& { return c.Timer3; },
+     20000,
      {.background = true}},
-    {"Timer4", [](test_support::frmDemoControls& c) -> toolkit::Timer& { return c.Timer4; }, 200,
+    {"Timer4",
+     [](test_support::frmDemoControls& c) -> toolkit::Timer& { return c.Timer4; },
+     200,
      {.spriteMoved = true}},
 };
 
@@ -67,6 +76,8 @@ TEST_P(TimerBinding, TicksAtItsIntervalAndRunsItsOwnHandler) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachTimer, TimerBinding, testing::ValuesIn(kTimers),
-                         [](const testing::TestParamInfo<TimerCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<TimerCase>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace
