@@ -53,7 +53,11 @@ void Put(std::vector<unsigned char>& out, std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
 }
 
-void Put(std::vector<unsigned char>& out, const char* id) { out.insert(out.end(), id, id + 4); }
+// Byte by byte: g++ 12 takes a range insert into an empty vector for an
+// overflow (-Wstringop-overflow) where there is none.
+void Put(std::vector<unsigned char>& out, const char* id) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(id[i]));
+}
 
 // A RIFF wave of kFrames 16-bit samples under `h`, written field by field
 // so that each field can lie on its own.

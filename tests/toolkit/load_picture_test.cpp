@@ -24,7 +24,10 @@ using namespace toolkit_test;
 Outcome DecodeInChild(const QString& path, std::optional<unsigned long> headroom) {
     std::vector<std::string> argv = {DECODE_PROBE_PROGRAM, path.toStdString()};
     if (headroom) argv.push_back(std::to_string(*headroom));
-    test_support::ChildProcess probe({argv, {{"QT_QPA_PLATFORM", "offscreen"}}});
+    test_support::ChildProcess::Options options;
+    options.argv = argv;
+    options.env = {{"QT_QPA_PLATFORM", "offscreen"}};
+    test_support::ChildProcess probe(options);
     const std::optional<int> code = probe.WaitExit(test_support::Ms(30000));
     return code ? Outcome(*code) : kOtherError;
 }
