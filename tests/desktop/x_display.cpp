@@ -11,6 +11,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -443,33 +444,31 @@ std::optional<QRect> XSession::FirstMappedRect(XWindow w) {
     return found->second;
 }
 
-void XSession::RequestUnmaximise(XWindow w) {
+// A client message about `w` to the root window, as a pager or a user's
+// tool sends one for the manager to carry out.
+void XSession::SendToManager(XWindow w, const char* type, std::array<long, 5> data) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = w;
-    e.xclient.message_type = Intern("_NET_WM_STATE");
+    e.xclient.message_type = Intern(type);
     e.xclient.format = 32;
-    e.xclient.data.l[0] = 0;  // remove
-    e.xclient.data.l[1] = static_cast<long>(Intern("_NET_WM_STATE_MAXIMIZED_VERT"));
-    e.xclient.data.l[2] = static_cast<long>(Intern("_NET_WM_STATE_MAXIMIZED_HORZ"));
-    e.xclient.data.l[3] = 2;  // from a pager or a user's tool, as wmctrl sends it
+    for (std::size_t i = 0; i < data.size(); ++i) e.xclient.data.l[i] = data[i];
     XSendEvent(display_, DefaultRootWindow(display_), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XSync(display_, False);
 }
 
+void XSession::RequestUnmaximise(XWindow w) {
+    // remove, both axes, from a pager or a user's tool (as wmctrl sends it)
+    SendToManager(w, "_NET_WM_STATE",
+                  {0, static_cast<long>(Intern("_NET_WM_STATE_MAXIMIZED_VERT")),
+                   static_cast<long>(Intern("_NET_WM_STATE_MAXIMIZED_HORZ")), 2, 0});
+}
+
 void XSession::RequestFullScreen(XWindow w, bool on) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = Intern("_NET_WM_STATE");
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = on ? 1 : 0;  // add, remove
-    e.xclient.data.l[1] = static_cast<long>(Intern("_NET_WM_STATE_FULLSCREEN"));
-    e.xclient.data.l[3] = 2;  // from a user's tool
-    XSendEvent(display_, DefaultRootWindow(display_), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XSync(display_, False);
+    // add or remove, from a user's tool
+    SendToManager(w, "_NET_WM_STATE",
+                  {on ? 1 : 0, static_cast<long>(Intern("_NET_WM_STATE_FULLSCREEN")), 0, 2, 0});
 }
 
 XWindow XSession::AddPanel(const QRect& monitor, int height) {
@@ -541,18 +540,10 @@ void XSession::DoubleClick(int x, int y) {
 }
 
 void XSession::RequestMove(XWindow w, QPoint frameTopLeft) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = Intern("_NET_MOVERESIZE_WINDOW");
-    e.xclient.format = 32;
     // NorthWest gravity (the frame's corner), x and y given, from a pager.
-    e.xclient.data.l[0] = NorthWestGravity | (1 << 8) | (1 << 9) | (2 << 12);
-    e.xclient.data.l[1] = frameTopLeft.x();
-    e.xclient.data.l[2] = frameTopLeft.y();
-    XSendEvent(display_, DefaultRootWindow(display_), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XSync(display_, False);
+    SendToManager(w, "_NET_MOVERESIZE_WINDOW",
+                  {NorthWestGravity | (1 << 8) | (1 << 9) | (2 << 12), frameTopLeft.x(),
+                   frameTopLeft.y(), 0, 0});
 }
 
 void XSession::RequestResize(XWindow w, QSize size) {

@@ -11,6 +11,7 @@
 // RandR outputs: then the X server's dummy video driver, whose outputs
 // every manager sees and whose size xrandr can change.
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -135,6 +136,7 @@ public:
 
 private:
     unsigned long Intern(const char* name);
+    void SendToManager(XWindow w, const char* type, std::array<long, 5> data);
     void ReadEvents();
     bool StartServer(const DeskOptions& options);
     bool RunXrandr(const std::vector<std::string>& args);
