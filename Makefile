@@ -16,11 +16,12 @@ DEBS_TESTS = libgtest-dev libgmock-dev appstream
 # changes size, set with xrandr), the window managers of the common desktops
 # (openbox, metacity, GNOME's mutter, KDE's kwin with its decoration style,
 # Xfce's xfwm4) and the session bus the last three want, Wayland compositors
-# (weston, mutter) with Qt's Wayland plugin, XTest for input, RandR to read
-# the monitors, and the desktop-entry checker for the install test.
+# (weston, mutter, and sway, which tiles) with Qt's Wayland plugin, XTest
+# for input, RandR to read the monitors, and the desktop-entry checker for
+# the install test.
 DEBS_DESKTOP_TESTS = xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils \
                      openbox metacity mutter kwin-x11 kwin-style-breeze xfwm4 dbus-daemon \
-                     weston qt6-wayland libx11-dev libxtst-dev libxrandr-dev desktop-file-utils
+                     weston sway qt6-wayland libx11-dev libxtst-dev libxrandr-dev desktop-file-utils
 # The sound-server tests: a PulseAudio client, ALSA's plugin for its
 # protocol and the server itself (PulseAudio or PipeWire, chosen by deps).
 DEBS_SOUND_TESTS = pulseaudio-utils libasound2-plugins
