@@ -84,14 +84,7 @@ void Form::Choose() {
 // is first mapped, and again whenever the screen changes. The maximised
 // state is still set, for whoever reads it.
 void Form::FillScreen() {
-    if (const QScreen* s = screen()) {
-        const QRect all = s->geometry();
-        if (geometry() != all || minimumSize() != all.size() || maximumSize() != all.size()) {
-            Unfix();
-            setGeometry(all);
-            setFixedSize(all.size());
-        }
-    }
+    if (const QScreen* s = screen()) Hold(s->geometry());
     showMaximized();
 }
 
@@ -104,6 +97,17 @@ void Form::FillScreen() {
 void Form::AskToBeMaximised() {
     asked_ = true;
     showMaximized();
+}
+
+// Puts the form at `place`, its size fixed there; nothing is asked of the
+// window system when it is there already (each move or resize the form
+// makes comes back to it as an event).
+void Form::Hold(const QRect& place) {
+    if (geometry() == place && minimumSize() == place.size() && maximumSize() == place.size())
+        return;
+    Unfix();
+    setGeometry(place);
+    setFixedSize(place.size());
 }
 
 void Form::Unfix() {
@@ -192,11 +196,7 @@ void Form::AskAgain() {
 void Form::FitWorkArea() {
     const QRect area = x_desktop::WorkArea(windowHandle());
     if (area.isEmpty()) return;
-    const QRect fit = area.marginsRemoved(x_desktop::FrameExtents(windowHandle()));
-    if (fit == geometry() && minimumSize() == fit.size() && maximumSize() == fit.size()) return;
-    Unfix();
-    setGeometry(fit);
-    setFixedSize(fit.size());
+    Hold(area.marginsRemoved(x_desktop::FrameExtents(windowHandle())));
 }
 
 void Form::DeskChanged(DeskChange change) {

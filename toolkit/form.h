@@ -108,6 +108,7 @@ private:
     void GiveUp();
     void AskAgain();
     void FitWorkArea();
+    void Hold(const QRect& place);
     void Unfix();
     void DeskChanged(x_desktop::DeskChange change);
 

@@ -1,44 +1,28 @@
 #include "toolkit/x_desk_watch.h"
 
-#include <xcb/xcb.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <utility>
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QWindow>
+
+#include "toolkit/xcb_connection.h"
 
 namespace toolkit::x_desktop {
 namespace {
-
-xcb_connection_t* Connection() {
-    if (!qGuiApp) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
 
 // Adds `mask` to the events this connection already takes from `w` (a
 // client has one mask per window: setting it alone would drop Qt's).
 void AddEvents(xcb_connection_t* c, xcb_window_t w, std::uint32_t mask) {
     // Checked: the window of another client may be gone by now.
     xcb_generic_error_t* error = nullptr;
-    xcb_get_window_attributes_reply_t* a =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), &error);
+    const Reply<xcb_get_window_attributes_reply_t> a(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), &error));
     std::free(error);
     if (!a) return;
     const std::uint32_t events = a->your_event_mask | mask;
-    std::free(a);
     std::free(xcb_request_check(
         c, xcb_change_window_attributes_checked(c, w, XCB_CW_EVENT_MASK, &events)));
 }
@@ -49,7 +33,7 @@ class DeskWatch::Filter : public QAbstractNativeEventFilter {
 public:
     Filter(xcb_connection_t* c, xcb_window_t window, std::function<void(DeskChange)> changed)
         : c_(c), window_(window), changed_(std::move(changed)) {
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        root_ = Root(c);
         wmS0_ = Atom(c, "WM_S0");
         manager_ = Atom(c, "MANAGER");
         check_ = Atom(c, "_NET_SUPPORTING_WM_CHECK");
@@ -106,10 +90,9 @@ private:
 
     // Hears of the end of the present WM_S0 owner's window.
     void WatchOwner() {
-        xcb_get_selection_owner_reply_t* o =
-            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, wmS0_), nullptr);
+        const Reply<xcb_get_selection_owner_reply_t> o(
+            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, wmS0_), nullptr));
         const xcb_window_t owner = o ? o->owner : xcb_window_t{XCB_WINDOW_NONE};
-        std::free(o);
         if (owner == owner_) return;
         owner_ = owner;
         if (owner != XCB_WINDOW_NONE) AddEvents(c_, owner, XCB_EVENT_MASK_STRUCTURE_NOTIFY);

@@ -1,61 +1,20 @@
 #include "toolkit/x_desktop.h"
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <string>
-
 #include <vector>
 
-#include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
+
+#include "toolkit/xcb_connection.h"
 
 namespace toolkit::x_desktop {
 namespace {
 
-struct FreeReply {
-    void operator()(void* p) const { std::free(p); }
-};
-template <class T>
-using Reply = std::unique_ptr<T, FreeReply>;
-
-// Qt's connection, or null off X.
-xcb_connection_t* Connection() {
-    if (!qGuiApp) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
-// The first screen's root: Qt opens the default screen, and a display with
-// several X screens is not one this program meets.
-xcb_window_t Root(xcb_connection_t* c) {
-    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-}
-
-// One WINDOW-typed property of `w`, or XCB_WINDOW_NONE (also when `w` is
-// gone: a manager that died may leave its check window named on the root).
-xcb_window_t WindowProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
-    xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, w, property, XCB_ATOM_WINDOW, 0, 1), &error));
-    std::free(error);
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
-        return XCB_WINDOW_NONE;
-    return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
-}
-
-// A property of 32-bit items (CARDINAL, ATOM, WINDOW), empty when absent.
+// A property of 32-bit items (CARDINAL, ATOM, WINDOW), empty when absent
+// (also when `w` is gone).
 std::vector<std::uint32_t> Cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property,
                                      xcb_atom_t type) {
     xcb_generic_error_t* error = nullptr;
@@ -65,6 +24,13 @@ std::vector<std::uint32_t> Cardinals(xcb_connection_t* c, xcb_window_t w, xcb_at
     if (!reply || reply->format != 32) return {};
     const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
     return {items, items + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+// One WINDOW-typed property of `w`, or XCB_WINDOW_NONE (also when `w` is
+// gone: a manager that died may leave its check window named on the root).
+xcb_window_t WindowProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property) {
+    const auto items = Cardinals(c, w, property, XCB_ATOM_WINDOW);
+    return items.empty() ? xcb_window_t{XCB_WINDOW_NONE} : items[0];
 }
 
 xcb_window_t WindowOf(QWindow* window) { return static_cast<xcb_window_t>(window->winId()); }

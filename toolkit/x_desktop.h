@@ -1,7 +1,8 @@
 #pragma once
 // What the form needs to know from an X server, and the hint and the
 // request it gives the window manager that Qt cannot. The toolkit's only X code,
-// with the watch on the desk (x_desk_watch.h).
+// with the watch on the desk (x_desk_watch.h) and the connection helpers
+// both use (xcb_connection.h).
 
 #include <QMargins>
 #include <QRect>
