@@ -104,6 +104,7 @@ private:
     void AskToBeMaximised();
     void AnswerUnmaximise();
     void Recheck();
+    void NoteKept();
     bool PlacedByManager();
     void GiveUp();
     void AskAgain();
