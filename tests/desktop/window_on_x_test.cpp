@@ -188,20 +188,24 @@ TEST_P(WindowOnADesk, StaysMaximisedThroughAUsersDay) {
     EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "after the panel went";
 
     // Another manager takes the screen over (the same one twice fails to
-    // share the session bus with itself under some desktops).
+    // share the session bus with itself under some desktops) while the
+    // user has the window full screen: it stays so, and is maximised
+    // when the user ends it.
+    session->RequestFullScreen(*window, true);
+    EXPECT_TRUE(BecomesPlaced(*demo, *window, Placement::kFullScreen));
     const Manager next =
         GetParam().manager == Manager::kOpenbox ? Manager::kMetacity : Manager::kOpenbox;
     const XWindow frame = session->Parent(*window);
     ASSERT_TRUE(session->StartManager(next)) << session->Error();
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            const XWindow now = session->Parent(*window);
-            return now != frame && now != session->Root();
-        },
-        kStartTimeout))
-        << "the new manager did not take the window in";
-    EXPECT_TRUE(BecomesPlaced(*demo, *window, Placement::kMaximised, kStartTimeout))
+    // metacity frames no full-screen window it takes in.
+    EXPECT_TRUE(WaitUntil([&] { return session->Parent(*window) != frame; }, kStartTimeout))
+        << "the old manager did not let the window go";
+    EXPECT_TRUE(BecomesPlaced(*demo, *window, Placement::kFullScreen, kStartTimeout))
         << "after the manager was replaced";
+    EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(2000), Placement::kFullScreen))
+        << "full screen undone after the manager was replaced";
+    session->RequestFullScreen(*window, false);
+    EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "after full screen, under the new manager";
     EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(2000))) << "after the manager was replaced";
     EXPECT_GT(session->FrameExtents(*window).top(), 0) << "no title bar";
 }
