@@ -375,15 +375,28 @@ TEST_F(WindowUnderAnIdleManager, FitsItselfThenAsksAgainAtAClickAndANewManager) 
 // where a shell publishes a work area of its own for its top bar: the
 // whole frame, borders and title bar included, lies inside what is left,
 // and fills it but for a rounding pixel of Qt's at a fractional scale.
-class FitUnderAnIdleManager : public DesktopTest, public ::testing::WithParamInterface<double> {};
+// With two monitors of mixed density the window is taken to the second
+// (scale 2) before the form gives up, and fits there.
+struct FitDesk {
+    double scale;
+    bool mixed;
+};
+void PrintTo(const FitDesk& d, std::ostream* os) { *os << d.scale << (d.mixed ? " mixed" : ""); }
+
+class FitUnderAnIdleManager : public DesktopTest, public ::testing::WithParamInterface<FitDesk> {};
 
 TEST_P(FitUnderAnIdleManager, LiesClearOfThePanelsWithItsBorders) {
     DeskOptions options;
-    options.scale = GetParam();
+    options.scale = GetParam().scale;
+    if (GetParam().mixed) {
+        options.twoMonitors = true;
+        options.monitorScales = {1.0, 2.0};
+    }
     StartSession(options);
     if (!Ready()) return;
     ASSERT_TRUE(session->ClaimScreenAsIdleManager());
-    const QRect screen = session->Screen();
+    const std::vector<QRect> monitors = session->Monitors();
+    const QRect screen = monitors.back();
     session->AddPanel(screen, 40, Edge::kBottom);
     session->AddPanel(screen, 60, Edge::kLeft);
     auto demo = Launch({BLENDDEMO_PROGRAM});
@@ -395,12 +408,13 @@ TEST_P(FitUnderAnIdleManager, LiesClearOfThePanelsWithItsBorders) {
     ASSERT_TRUE(window && demo->Running()) << demo->Log();
     const QMargins extents(5, 28, 5, 5);
     session->SetFrameExtents(*window, extents);
+    if (GetParam().mixed) session->MoveWindow(*window, screen.topLeft() + QPoint(100, 50));
 
     auto fitted = [&] {
         const SizeHints hints = session->NormalHints(*window);
         const QRect client = session->ClientRect(*window);
         const QRect frame = client.marginsAdded(extents), area = session->WorkAreaOf(frame);
-        const int slack = int(2 * GetParam()) + 1;
+        const int slack = int(2 * session->ScaleOf(frame)) + 1;
         return hints.min == client.size() && hints.max == client.size() && area.contains(frame) &&
                frame.width() >= area.width() - slack && frame.height() >= area.height() - slack;
     };
@@ -414,7 +428,9 @@ TEST_P(FitUnderAnIdleManager, LiesClearOfThePanelsWithItsBorders) {
 
     // A top bar the shell draws itself: no strut, only its work area.
     const QRect shell = screen.adjusted(60, 32, 0, -40);
-    session->SetShellWorkAreas({shell});
+    std::vector<QRect> areas = monitors;
+    areas.back() = shell;
+    session->SetShellWorkAreas(areas);
     EXPECT_TRUE(WaitUntil(
         [&] {
             return !demo->Running() ||
@@ -425,7 +441,12 @@ TEST_P(FitUnderAnIdleManager, LiesClearOfThePanelsWithItsBorders) {
     EXPECT_TRUE(demo->Running()) << demo->Log();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, FitUnderAnIdleManager, ::testing::Values(1.0, 2.0, 1.5),
-                         [](const auto& info) { return "scale" + ScaleName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Scales, FitUnderAnIdleManager,
+                         ::testing::Values(FitDesk{1.0, false}, FitDesk{2.0, false},
+                                           FitDesk{1.5, false}, FitDesk{1.0, true}),
+                         [](const auto& info) {
+                             return info.param.mixed ? std::string("mixed")
+                                                     : "scale" + ScaleName(info.param.scale);
+                         });
 
 }  // namespace

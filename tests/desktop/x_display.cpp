@@ -640,6 +640,11 @@ void XSession::RequestMove(XWindow w, QPoint frameTopLeft) {
                    frameTopLeft.y(), 0, 0});
 }
 
+void XSession::MoveWindow(XWindow w, QPoint topLeft) {
+    XMoveWindow(display_, w, topLeft.x(), topLeft.y());
+    XSync(display_, False);
+}
+
 void XSession::RequestResize(XWindow w, QSize size) {
     XResizeWindow(display_, w, static_cast<unsigned>(size.width()),
                   static_cast<unsigned>(size.height()));

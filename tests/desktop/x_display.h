@@ -132,6 +132,7 @@ public:
     void RequestFullScreen(XWindow w, bool on);
     void RequestResize(XWindow w, QSize size);
     void RequestMove(XWindow w, QPoint frameTopLeft);  // a pager's _NET_MOVERESIZE_WINDOW
+    void MoveWindow(XWindow w, QPoint topLeft);        // as a program would, straight to the server
 
     // A panel: a dock window along the bottom (or left) edge of `monitor`,
     // `thickness` pixels across, reserving that edge
