@@ -140,6 +140,7 @@ protected:
             session->RequestUnmaximise(window);
             Pace(Ms(300));
         }
+        EXPECT_TRUE(session->SyncWithManager(window));
         EXPECT_TRUE(BecomesPlaced(demo, window)) << "after " << kRestores << " restores";
         EXPECT_TRUE(StaysPlaced(demo, window, Ms(10000))) << "after " << kRestores << " restores";
     }
@@ -159,8 +160,8 @@ TEST_P(WindowOnADesk, StaysMaximisedThroughAUsersDay) {
         const QRect frame = session->FrameRect(*window);
         session->DoubleClick(frame.center().x(),
                              frame.top() + session->FrameExtents(*window).top() / 2);
-        // The restore may be over before it can be seen; either way it ends placed.
-        WaitUntil([&] { return !Placed(*session, *window); }, Ms(1000));
+        // The restore is over by now, and may have been answered already.
+        EXPECT_TRUE(session->SyncWithManager(*window));
         EXPECT_TRUE(BecomesPlaced(*demo, *window));
         EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(1500)));
     }
@@ -282,7 +283,7 @@ TEST_P(WindowOnTwoMonitors, StaysWholeOnTwoMonitorsWithPanels) {
     // The user takes it to the other monitor: restored, then moved there.
     session->RequestUnmaximise(*window);
     session->RequestMove(*window, other.topLeft() + QPoint(198, 49));
-    WaitUntil([&] { return !Placed(*session, *window); }, Ms(1000));
+    EXPECT_TRUE(session->SyncWithManager(*window));
     EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "moved to the other monitor";
     EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(1000))) << "moved to the other monitor";
     // xfwm4 leaves the window where it was: it ignores a pager's move here.

@@ -545,6 +545,16 @@ void XSession::RequestUnmaximise(XWindow w) {
                    static_cast<long>(Intern("_NET_WM_STATE_MAXIMIZED_HORZ")), 2, 0});
 }
 
+bool XSession::SyncWithManager(XWindow w) {
+    const ::Atom above = Intern("_NET_WM_STATE_ABOVE");
+    for (const bool on : {true, false}) {
+        SendToManager(w, "_NET_WM_STATE", {on ? 1 : 0, static_cast<long>(above), 0, 2, 0});
+        if (!WaitUntil([&] { return HasState(w, "_NET_WM_STATE_ABOVE") == on; }, Ms(10000)))
+            return false;
+    }
+    return true;
+}
+
 void XSession::RequestFullScreen(XWindow w, bool on) {
     // add or remove, from a user's tool
     SendToManager(w, "_NET_WM_STATE",

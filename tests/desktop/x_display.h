@@ -132,7 +132,12 @@ public:
     void RequestFullScreen(XWindow w, bool on);
     void RequestResize(XWindow w, QSize size);
     void RequestMove(XWindow w, QPoint frameTopLeft);  // a pager's _NET_MOVERESIZE_WINDOW
-    void MoveWindow(XWindow w, QPoint topLeft);        // as a program would, straight to the server
+    // Returns once the manager has carried out every input and request
+    // sent before (it takes them in order): it has set and cleared the
+    // keep-above state of `w` at the test's request. A busy machine's
+    // manager may lag seconds behind the user. False when it did not.
+    bool SyncWithManager(XWindow w);
+    void MoveWindow(XWindow w, QPoint topLeft);  // as a program would, straight to the server
 
     // A panel: a dock window along the bottom (or left) edge of `monitor`,
     // `thickness` pixels across, reserving that edge
