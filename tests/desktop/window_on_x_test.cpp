@@ -4,7 +4,9 @@
 // users and desks do: title-bar double-clicks, full screen and back,
 // restore requests one after another, a resize, a panel that comes and
 // goes, two monitors with panels, a manager that comes late or is
-// replaced, a screen that changes size.
+// replaced, a screen that changes size. So also where Qt runs scaled (2
+// and 1.5, and two monitors of different scale): every check is in the
+// screen's pixels, as the user sees them.
 #include <gtest/gtest.h>
 
 #include <time.h>
