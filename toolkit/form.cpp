@@ -207,7 +207,7 @@ void Form::FitWorkArea() {
     const QRect area = x_desktop::WorkArea(windowHandle());
     if (area.isEmpty()) return;
     const QRect client = area.marginsRemoved(x_desktop::FrameExtents(windowHandle()));
-    Hold(x_desktop::DeviceIndependentInside(client));
+    Hold(x_desktop::DeviceIndependentInside(client, x_desktop::MonitorOf(client)));
 }
 
 void Form::DeskChanged(DeskChange change) {

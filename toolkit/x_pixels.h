@@ -33,8 +33,8 @@ QRect ToDeviceIndependent(const QRect& native, const Monitor& monitor);
 QRect ToScreenPixels(const QRect& deviceIndependent, const Monitor& monitor);
 
 // The largest device-independent rectangle whose screen pixels, as Qt
-// maps them back, lie inside `native` (on its monitor): rounding never
-// takes a window a pixel over a panel or off the screen.
-QRect DeviceIndependentInside(const QRect& native);
+// maps them back on `monitor`, lie inside `native`: rounding never takes
+// a window a pixel over a panel or off the screen.
+QRect DeviceIndependentInside(const QRect& native, const Monitor& monitor);
 
 }  // namespace toolkit::x_desktop
