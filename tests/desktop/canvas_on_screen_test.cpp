@@ -130,14 +130,13 @@ protected:
     }
 
     // Every lit marker shows its colour at its centre.
-    void ExpectMarkersShown(const Snapshot& s, const QImage& shot) {
+    void ExpectMarkersShown(const Snapshot& s) {
         ASSERT_FALSE(s.markers.empty());
-        const QImage screen = session->Screenshot(session->Screen());
         for (const Marker& m : s.markers) {
             const QPoint c = OnScreen(s, m.rect.center());
-            EXPECT_EQ(screen.pixel(c), m.color) << "marker at " << c.x() << "," << c.y();
+            EXPECT_EQ(session->Screenshot(QRect(c, QSize(1, 1))).pixel(0, 0), m.color)
+                << "marker at " << c.x() << "," << c.y();
         }
-        (void)shot;
     }
 
     // Moves the pointer over canvas point `to` and waits until the case is
@@ -164,13 +163,13 @@ TEST_P(CanvasOnScreen, ScreenShowsThePersistentImageAfterStartClearAndRefresh) {
     const Snapshot start = Dump();
     ASSERT_FALSE(start.image.isNull());
     EXPECT_EQ(StaleOnScreen(start, &shot), 0) << "after start-up";
-    ExpectMarkersShown(start, shot);
+    ExpectMarkersShown(start);
 
     // A clear and a case composite, from a pointer move through the server.
     ASSERT_TRUE(CaseFollowsPointerTo(start, {600, 400}));
     const Snapshot moved = Dump();
     EXPECT_EQ(StaleOnScreen(moved, &shot), 0) << "after a clear";
-    ExpectMarkersShown(moved, shot);
+    ExpectMarkersShown(moved);
 
     // The sprite's step draws without clearing and refreshes at once.
     Command("tick4");
@@ -201,7 +200,7 @@ TEST_P(CanvasOnScreen, PointerMovesCarryTheCaseAndItsLitMarkers) {
         }
         QImage shot;
         EXPECT_EQ(StaleOnScreen(after, &shot), 0);
-        ExpectMarkersShown(after, shot);
+        ExpectMarkersShown(after);
     }
 }
 
