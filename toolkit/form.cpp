@@ -7,6 +7,7 @@
 
 #include "toolkit/x_desk_watch.h"
 #include "toolkit/x_desktop.h"
+#include "toolkit/x_pixels.h"
 
 namespace toolkit {
 
@@ -161,8 +162,17 @@ void Form::Recheck() {
     AnswerUnmaximise();
 }
 
+// A manager seen keeping the window maximised and whole, as soon as it
+// does, works: a user's restores that follow at once (sooner than a
+// recheck) are never its fight.
+void Form::NoteKept() {
+    if (desktop_ != Desktop::kXManager || !windowHandle() || !windowHandle()->isExposed()) return;
+    const x_desktop::WindowState state = x_desktop::ReadState(windowHandle());
+    if (state.maximised && !state.fullScreen && !state.hidden && PlacedByManager()) guard_.Kept();
+}
+
 // The frame as the server has it lies inside the work area of its monitor
-// and spans most of it. Never an exact match: managers differ by a border,
+// and spans most of it, both in the screen's pixels. Never an exact match: managers differ by a border,
 // and one that takes the window over from another may keep the state on a
 // frame of the restored size.
 bool Form::PlacedByManager() {
@@ -196,7 +206,8 @@ void Form::AskAgain() {
 void Form::FitWorkArea() {
     const QRect area = x_desktop::WorkArea(windowHandle());
     if (area.isEmpty()) return;
-    Hold(area.marginsRemoved(x_desktop::FrameExtents(windowHandle())));
+    const QRect client = area.marginsRemoved(x_desktop::FrameExtents(windowHandle()));
+    Hold(x_desktop::DeviceIndependentInside(client, x_desktop::MonitorOf(client)));
 }
 
 void Form::DeskChanged(DeskChange change) {
@@ -219,15 +230,20 @@ bool Form::event(QEvent* e) {
     if (!e->spontaneous()) return handled;
     switch (e->type()) {
         case QEvent::WindowStateChange:
-            if (!isMaximized() && !isMinimized() && !isFullScreen()) AnswerUnmaximise();
+            if (!isMaximized() && !isMinimized() && !isFullScreen())
+                AnswerUnmaximise();
+            else if (isMaximized())
+                NoteKept();
             break;
         case QEvent::Move:
         case QEvent::Resize:
             if (desktop_ != Desktop::kXManager) break;
-            if (gaveUp_)
+            if (gaveUp_) {
                 FitWorkArea();
-            else if (!recheck_.isActive())
-                recheck_.start(kRecheckMs);
+                break;
+            }
+            NoteKept();
+            if (!recheck_.isActive()) recheck_.start(kRecheckMs);
             break;
         default: break;
     }

@@ -22,11 +22,13 @@
 //
 // Under an X manager the manager's word is trusted: the form is placed
 // when _NET_WM_STATE says maximised and the frame lies inside the work area
-// of its monitor (x_desktop::WorkArea). The form looks itself (kRecheckMs
+// of its monitor (x_desktop::WorkArea), both in the screen's pixels
+// whatever Qt's scale (x_pixels.h). The form looks itself (kRecheckMs
 // after asking, after each move or resize, and when the work area changes)
 // and asks again if not: Qt misses a drop that follows a maximise at once,
 // and a manager may ignore a request. Only a manager that has never kept
-// the window maximised and whole, yet drops it kFightDrops times in a row
+// the window maximised and whole (as seen at a recheck, or at any move,
+// resize or state change of the window), yet drops it kFightDrops times in a row
 // (each within kFightGapMs of the one before), is not asked any more: the
 // form then fits its frame into the work area, its size fixed, and asks
 // again at the next user action on it or change of manager or work area.
@@ -104,6 +106,7 @@ private:
     void AskToBeMaximised();
     void AnswerUnmaximise();
     void Recheck();
+    void NoteKept();
     bool PlacedByManager();
     void GiveUp();
     void AskAgain();

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include <QScreen>
 #include <QWindow>
 
+#include "toolkit/x_pixels.h"
 #include "toolkit/xcb_connection.h"
 
 namespace toolkit::x_desktop {
@@ -171,13 +171,14 @@ void CutStrut(const std::vector<std::uint32_t>& s, QSize root, QRect& area) {
 
 QRect WorkArea(QWindow* window) {
     xcb_connection_t* c = Connection();
-    const QScreen* screen = window ? window->screen() : nullptr;
-    if (!screen) return {};
-    const QRect monitor = screen->geometry();
-    if (!c) return screen->availableGeometry();
+    if (!c || !window) return {};
     const xcb_window_t root = Root(c);
+    const QRect frame = FrameRect(window);
+    if (frame.isEmpty()) return {};
+    const QRect monitor = MonitorOf(frame).native;
 
-    // The manager's own rectangles, one per monitor (x, y, width, height).
+    // The manager's own rectangles, one per monitor (x, y, width, height):
+    // a shell that draws its panels itself reserves no edge by a strut.
     const auto gtk = Cardinals(c, root, Atom(c, "_GTK_WORKAREAS_D0"), XCB_ATOM_CARDINAL);
     QRect best;
     for (std::size_t i = 0; i + 4 <= gtk.size(); i += 4) {
@@ -187,22 +188,14 @@ QRect WorkArea(QWindow* window) {
     }
     if (!best.isEmpty()) return best;
 
-    const Reply<xcb_get_geometry_reply_t> rootSize(
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, root), nullptr));
-    const QSize rootArea = rootSize ? QSize(rootSize->width, rootSize->height) : monitor.size();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const QSize rootSize(screen->width_in_pixels, screen->height_in_pixels);
     QRect area = monitor;
-    if (monitor == QRect(QPoint(0, 0), rootArea)) {
-        const auto work = Cardinals(c, root, Atom(c, "_NET_WORKAREA"), XCB_ATOM_CARDINAL);
-        const auto desk = Cardinals(c, root, Atom(c, "_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
-        const std::size_t i = 4 * (desk.empty() ? 0 : desk[0]);
-        if (i + 4 <= work.size())
-            area &= QRect(int(work[i]), int(work[i + 1]), int(work[i + 2]), int(work[i + 3]));
-    }
     const xcb_atom_t partial = Atom(c, "_NET_WM_STRUT_PARTIAL"), strut = Atom(c, "_NET_WM_STRUT");
     for (const xcb_window_t w : Cardinals(c, root, Atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW)) {
         auto s = Cardinals(c, w, partial, XCB_ATOM_CARDINAL);
         if (s.empty()) s = Cardinals(c, w, strut, XCB_ATOM_CARDINAL);
-        CutStrut(s, rootArea, area);
+        CutStrut(s, rootSize, area);
     }
     return area;
 }

@@ -2,7 +2,8 @@
 // What the form needs to know from an X server, and the hint and the
 // request it gives the window manager that Qt cannot. The toolkit's only X code,
 // with the watch on the desk (x_desk_watch.h) and the connection helpers
-// both use (xcb_connection.h).
+// both use (xcb_connection.h). Every rectangle and margin here is in the
+// screen's pixels, as the server has them; x_pixels.h turns them into Qt's.
 
 #include <QMargins>
 #include <QRect>
@@ -54,13 +55,12 @@ void RequestMaximised(QWindow* window);
 QRect FrameRect(QWindow* window);
 QMargins FrameExtents(QWindow* window);
 
-// Where a maximised frame of the window lies on the monitor the window is
+// Where a maximised frame of the window lies on the monitor its frame is
 // on: the manager's own rectangle for that monitor where it publishes one
-// (_GTK_WORKAREAS_D0), otherwise the monitor, clipped by _NET_WORKAREA when
-// it is the only monitor (managers differ on what that one rectangle means
-// across several), and by the struts of the windows that reserve an edge
-// of it (docks, _NET_WM_STRUT_PARTIAL). Qt's available geometry ignores
-// both with two monitors.
+// (_GTK_WORKAREAS_D0), otherwise the monitor less the edges that windows
+// reserve on it (docks, _NET_WM_STRUT_PARTIAL). Qt's available geometry
+// ignores both with two monitors, and _NET_WORKAREA is one rectangle
+// across all of them.
 QRect WorkArea(QWindow* window);
 
 }  // namespace toolkit::x_desktop

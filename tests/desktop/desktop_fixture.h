@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <ostream>
 #include <regex>
@@ -31,12 +32,22 @@ constexpr QSize kCanvasOuter(1024 + 4, 768 + 4);
 
 inline const std::regex kCaption("[0-9]+ ms");
 
+// A scale as a test's name may hold it: "2", "1_5".
+inline std::string ScaleName(double scale) {
+    std::string text = std::to_string(scale);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    for (char& c : text)
+        if (c == '.') c = '_';
+    return text;
+}
+
 enum class Placement { kMaximised, kFullScreen };
 
 // Where the window belongs at every settled moment: maximised (or full
 // screen) as the manager says in _NET_WM_STATE, the whole frame, title bar
 // included, inside the work area of its monitor (the monitor, for full
-// screen), and the canvas whole in the client. Never an exact geometry:
+// screen), and the canvas whole in the client where the area has room. Never an exact geometry:
 // managers differ by a border, and the test's account of the work area is
 // its own (the monitors and the panels it made).
 inline ::testing::AssertionResult Placed(XSession& session, XWindow window,
@@ -48,8 +59,18 @@ inline ::testing::AssertionResult Placed(XSession& session, XWindow window,
     const QRect area =
         want == Placement::kFullScreen ? session.MonitorOf(frame) : session.WorkAreaOf(frame);
     const bool stated = want == Placement::kFullScreen ? full : maximised && !full;
-    if (stated && area.contains(frame) && client.width() >= kCanvasOuter.width() &&
-        client.height() >= kCanvasOuter.height())
+    // The canvas in the screen's pixels, or as much of it as the area has
+    // room for inside the frame (a 1280 x 800 desk at scale 2 with a panel),
+    // less the pixel a manager may leave when Qt's size rounds.
+    const double scale = session.ScaleOf(frame);
+    const QMargins border = session.FrameExtents(window);
+    const int rounding = int(std::ceil(scale)) - 1;
+    const QSize room = area.size() - QSize(border.left() + border.right() + rounding,
+                                           border.top() + border.bottom() + rounding);
+    const QSize canvas = room.boundedTo(
+        QSize(int(kCanvasOuter.width() * scale), int(kCanvasOuter.height() * scale)));
+    if (stated && area.contains(frame) && client.width() >= canvas.width() &&
+        client.height() >= canvas.height())
         return ::testing::AssertionSuccess();
     std::string states;
     for (const std::string& s : session.States(window)) states += " " + s;
@@ -78,7 +99,7 @@ protected:
     std::unique_ptr<ChildProcess> Launch(std::vector<std::string> argv) {
         return std::make_unique<ChildProcess>(
             ChildProcess::Options{std::move(argv),
-                                  session->QtEnvironment(),
+                                  session->ProgramEnvironment(),
                                   (session->Folder() / "program.log").string(),
                                   {},
                                   -1});

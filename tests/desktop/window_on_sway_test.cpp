@@ -1,8 +1,10 @@
 // The shipped program under sway, a tiling Wayland compositor, as a user
 // has it: the user makes the window full screen with sway's own command
 // and it stays so; when full screen ends, the window fills its tile again.
-// sway refuses to run as root, so under root the compositor and the
-// program run as nobody. What sway did is read from its own tree.
+// So also on an output of scale 2 (`output * scale 2`), where the program
+// draws at twice the size. sway refuses to run as root, so under root the
+// compositor and the program run as nobody. What sway did is read from its
+// own tree (in its logical pixels).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -53,7 +55,7 @@ SwayView FindApp(const QJsonObject& node) {
     return {};
 }
 
-class WindowUnderSway : public ::testing::Test {
+class WindowUnderSway : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         if (::geteuid() == 0) user = kNobody;
@@ -66,8 +68,9 @@ protected:
         fs::permissions(dir / "blenddemo", fs::perms::owner_all | fs::perms::group_read |
                                                fs::perms::group_exec | fs::perms::others_read |
                                                fs::perms::others_exec);
-        std::ofstream(dir / "config") << "output HEADLESS-1 resolution " << kOutput.width() << "x"
-                                      << kOutput.height() << "\n";
+        std::ofstream(dir / "config")
+            << "output HEADLESS-1 resolution " << kOutput.width() * GetParam() << "x"
+            << kOutput.height() * GetParam() << " scale " << GetParam() << "\n";
         auto env = Environment();
         env.push_back({"WLR_BACKENDS", "headless"});
         env.push_back({"WLR_RENDERER", "pixman"});
@@ -128,8 +131,10 @@ protected:
     std::unique_ptr<ChildProcess> sway;
 };
 
-TEST_F(WindowUnderSway, KeepsTheUsersFullScreenAndFillsItsTileAfterIt) {
-    auto demo = Start({(dir / "blenddemo").string()}, Environment(), "demo.log");
+TEST_P(WindowUnderSway, KeepsTheUsersFullScreenAndFillsItsTileAfterIt) {
+    auto env = Environment();
+    env.push_back({"WAYLAND_DEBUG", "client"});
+    auto demo = Start({(dir / "blenddemo").string()}, env, "demo.log");
     SwayView view;
     ASSERT_TRUE(WaitUntil([&] { return (view = View()).found || !demo->Running(); }, kTimeout));
     ASSERT_TRUE(view.found) << demo->Log();
@@ -150,6 +155,12 @@ TEST_F(WindowUnderSway, KeepsTheUsersFullScreenAndFillsItsTileAfterIt) {
     EXPECT_EQ(view.rect.width(), kOutput.width());
     EXPECT_GT(view.rect.height(), kOutput.height() - 60);
     EXPECT_TRUE(demo->Running()) << demo->Log();
+    const std::string scale = "set_buffer_scale(" + std::to_string(GetParam()) + ")";
+    EXPECT_TRUE(GetParam() == 1 || demo->Log().find(scale) != std::string::npos)
+        << "not drawn at the output's scale";
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, WindowUnderSway, ::testing::Values(1, 2),
+                         [](const auto& info) { return "scale" + std::to_string(info.param); });
 
 }  // namespace

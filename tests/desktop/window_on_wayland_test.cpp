@@ -1,7 +1,8 @@
 // The shipped program under Wayland compositors (headless weston with its
 // desktop shell, and GNOME's mutter): it starts, takes the maximised size
 // the compositor configures, draws the scene at that size, shows the
-// caption as its title, and stays up. What passed between them is read from
+// caption as its title, and stays up; so also on an output of scale 2,
+// where it draws at twice that size and tells the compositor so. What passed between them is read from
 // the client's own protocol log; weston also shows its screen.
 #include <gtest/gtest.h>
 
@@ -29,17 +30,25 @@ struct CompositorCase {
     const char* name;
     bool wantsBus;     // a session bus of its own
     bool screenshots;  // weston-screenshooter works with it
+    int scale = 1;     // the output's (weston only)
 };
 
 void PrintTo(const CompositorCase& c, std::ostream* os) { *os << c.name; }
 
-std::vector<std::string> Command(Compositor compositor, const std::string& socket) {
-    switch (compositor) {
+// The output is 1280 x 1024 in the compositor's logical pixels (weston
+// gives each of them `scale` x `scale` screen pixels).
+std::vector<std::string> Command(const CompositorCase& c, const std::string& socket) {
+    switch (c.compositor) {
         case Compositor::kWeston:
-            return {"weston",        "--backend=headless-backend.so",
-                    "--use-pixman",  "--debug",
-                    "--no-config",   "--width=1280",
-                    "--height=1024", "--socket=" + socket};
+            return {"weston",
+                    "--backend=headless-backend.so",
+                    "--use-pixman",
+                    "--debug",
+                    "--no-config",
+                    "--width=1280",
+                    "--height=1024",
+                    "--scale=" + std::to_string(c.scale),
+                    "--socket=" + socket};
         case Compositor::kMutter:
             return {"mutter",    "--headless",        "--wayland", "--no-x11", "--virtual-monitor",
                     "1280x1024", "--wayland-display", socket};
@@ -64,7 +73,7 @@ protected:
             ASSERT_TRUE(bus->Running()) << bus->Log();
         }
         compositor = std::make_unique<ChildProcess>(
-            ChildProcess::Options{Command(GetParam().compositor, socket), Environment(),
+            ChildProcess::Options{Command(GetParam(), socket), Environment(),
                                   (dir / "compositor.log").string(), dir.path().string(), -1});
         ASSERT_TRUE(WaitUntil(
             [&] { return std::filesystem::exists(dir / socket) || !compositor->Running(); },
@@ -107,8 +116,10 @@ TEST_P(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
     const std::regex limit(R"(xdg_toplevel@\d+\.set_(min|max)_size\((\d+), (\d+)\))");
     const std::regex buffer(
         R"(wl_shm_pool@\d+\.create_buffer\(new id wl_buffer@\d+, \d+, (\d+), (\d+),)");
+    const std::regex bufferScale(R"(wl_surface@\d+\.set_buffer_scale\((\d+)\))");
     std::smatch m;
     QSize configured, declared, minimum, maximum, drawn;
+    int drawnScale = 1;
     bool titled = false;
     auto read = [&] {
         std::istringstream log(demo.Log());
@@ -121,6 +132,7 @@ TEST_P(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
             if (std::regex_search(line, m, limit))
                 (m[1] == "min" ? minimum : maximum) = QSize(std::stoi(m[2]), std::stoi(m[3]));
             if (std::regex_search(line, m, buffer)) drawn = QSize(std::stoi(m[1]), std::stoi(m[2]));
+            if (std::regex_search(line, m, bufferScale)) drawnScale = std::stoi(m[1]);
         }
         return (declared.isValid() && titled) || !demo.Running();
     };
@@ -144,14 +156,18 @@ TEST_P(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
     EXPECT_EQ(declared, configured) << demo.Log();
     EXPECT_FALSE(!minimum.isEmpty() && minimum == maximum)
         << "a fixed size would refuse the compositor's next configure";
-    // The scene is drawn at the configured size (the window's buffers hold
-    // Qt's own frame around the configured geometry, or only the geometry).
-    EXPECT_GE(drawn.width(), configured.width()) << demo.Log();
-    EXPECT_GE(drawn.height(), configured.height()) << demo.Log();
+    // The scene is drawn at the configured size in the output's pixels (the
+    // window's buffers hold Qt's own frame around the configured geometry,
+    // or only the geometry).
+    const int k = GetParam().scale;
+    EXPECT_EQ(drawnScale, k) << demo.Log();
+    EXPECT_GE(drawn.width(), configured.width() * k) << demo.Log();
+    EXPECT_GE(drawn.height(), configured.height() * k) << demo.Log();
     if (!GetParam().screenshots) return;
 
     // The screen shows the first background photograph over most of the
-    // canvas (the case and the sprite cover the rest).
+    // canvas (the case and the sprite cover the rest), each of its pixels
+    // a block of k x k screen pixels.
     ChildProcess shooter({{"weston-screenshooter"},
                           Environment(),
                           (dir / "shooter.log").string(),
@@ -166,12 +182,19 @@ TEST_P(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
     const QImage back = QImage(BACKGROUND_FILE).convertToFormat(QImage::Format_RGB32);
     // Find the canvas: the window lies below the panel, inside Qt's frame.
     int best = 0;
-    for (int oy = 0; oy < 120; ++oy)
-        for (int ox = 0; ox < 16; ++ox) {
+    ASSERT_GE(shot.width(), 1280 * k);
+    for (int oy = 0; oy < 120 * k; ++oy)
+        for (int ox = 0; ox < 16 * k; ++ox) {
             int same = 0;
             for (int y = 0; y < back.height(); y += 16)
-                for (int x = 0; x < back.width(); x += 16)
-                    same += shot.pixel(x + ox, y + oy) == back.pixel(x, y);
+                for (int x = 0; x < back.width(); x += 16) {
+                    bool block = true;
+                    for (int dy = 0; dy < k; ++dy)
+                        for (int dx = 0; dx < k; ++dx)
+                            block &=
+                                shot.pixel(k * x + dx + ox, k * y + dy + oy) == back.pixel(x, y);
+                    same += block;
+                }
             best = std::max(best, same);
         }
     const int samples = (back.width() / 16) * (back.height() / 16);
@@ -181,6 +204,7 @@ TEST_P(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
 INSTANTIATE_TEST_SUITE_P(
     Compositors, WindowOnWayland,
     ::testing::Values(CompositorCase{Compositor::kWeston, "weston", false, true},
+                      CompositorCase{Compositor::kWeston, "weston_scale2", false, true, 2},
                       CompositorCase{Compositor::kMutter, "mutter", true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 

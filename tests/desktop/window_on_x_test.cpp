@@ -4,7 +4,9 @@
 // users and desks do: title-bar double-clicks, full screen and back,
 // restore requests one after another, a resize, a panel that comes and
 // goes, two monitors with panels, a manager that comes late or is
-// replaced, a screen that changes size.
+// replaced, a screen that changes size. So also where Qt runs scaled (2
+// and 1.5, and two monitors of different scale): every check is in the
+// screen's pixels, as the user sees them.
 #include <gtest/gtest.h>
 
 #include <time.h>
@@ -20,10 +22,37 @@ namespace {
 
 using namespace test_support;
 
-const auto kManagers = ::testing::Values(Manager::kOpenbox, Manager::kMetacity, Manager::kMutter,
-                                         Manager::kKwin, Manager::kXfwm4);
+constexpr Manager kManagers[] = {Manager::kOpenbox, Manager::kMetacity, Manager::kMutter,
+                                 Manager::kKwin, Manager::kXfwm4};
 std::string ManagerTestName(const ::testing::TestParamInfo<Manager>& info) {
     return ManagerName(info.param);
+}
+
+// A manager (or none) on a desk where Qt runs at `scale`.
+struct Desk {
+    Manager manager;
+    double scale;
+};
+void PrintTo(const Desk& d, std::ostream* os) { *os << ManagerName(d.manager) << " x" << d.scale; }
+std::string DeskTestName(const ::testing::TestParamInfo<Desk>& info) {
+    std::string name = ManagerName(info.param.manager);
+    if (info.param.scale != 1.0) name += "_scale" + ScaleName(info.param.scale);
+    return name;
+}
+// Every manager of kManagers (and bare X first, with `bare`) at each scale.
+auto Desks(std::initializer_list<double> scales, bool bare) {
+    std::vector<Desk> desks;
+    for (const double scale : scales) {
+        if (bare) desks.push_back({Manager::kNone, scale});
+        for (const Manager m : kManagers) desks.push_back({m, scale});
+    }
+    return ::testing::ValuesIn(desks);
+}
+DeskOptions OptionsOf(const Desk& desk) {
+    DeskOptions options;
+    options.manager = desk.manager;
+    options.scale = desk.scale;
+    return options;
 }
 
 // The user's own pace between actions: part of what is tested, not a wait
@@ -35,10 +64,10 @@ void Pace(Ms ms) {
     nanosleep(&pause, nullptr);
 }
 
-class WindowOnX : public DesktopTest, public ::testing::WithParamInterface<Manager> {};
+class WindowOnX : public DesktopTest, public ::testing::WithParamInterface<Desk> {};
 
 TEST_P(WindowOnX, StartsMaximisedWholeOnScreenWithItsCaption) {
-    StartSession(GetParam());
+    StartSession(OptionsOf(GetParam()));
     if (!Ready()) return;
     session->WatchMaps();
     auto demo = Launch({BLENDDEMO_PROGRAM});
@@ -46,20 +75,25 @@ TEST_P(WindowOnX, StartsMaximisedWholeOnScreenWithItsCaption) {
     ASSERT_TRUE(window) << "no window titled \"N ms\"; log:\n" << demo->Log();
     EXPECT_TRUE(Placed(*session, *window));
     EXPECT_TRUE(std::regex_match(session->Title(*window), kCaption));
-    if (GetParam() != Manager::kNone) {
+    if (GetParam().manager != Manager::kNone) {
         EXPECT_GT(session->FrameExtents(*window).top(), 0) << "no title bar";
+        EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(1000)));
         return;
     }
     // Nobody answers a request there: the whole screen from the first map,
     // never the restored placement for a while, and fixed.
-    const QRect screen(0, 0, kScreenWidth, kScreenHeight);
+    const QRect screen = session->Screen();
     EXPECT_EQ(session->FirstMappedRect(*window), screen);
     const SizeHints hints = session->NormalHints(*window);
     EXPECT_EQ(hints.min, screen.size());
     EXPECT_EQ(hints.max, screen.size());
 }
 
-TEST_P(WindowOnX, ShowsTheIconAtEverySizeOfTheIconFile) {
+INSTANTIATE_TEST_SUITE_P(Managers, WindowOnX, Desks({1.0, 2.0, 1.5}, true), DeskTestName);
+
+class IconOnX : public DesktopTest, public ::testing::WithParamInterface<Manager> {};
+
+TEST_P(IconOnX, ShowsTheIconAtEverySizeOfTheIconFile) {
     StartSession(GetParam());
     if (!Ready()) return;
     auto demo = Launch({BLENDDEMO_PROGRAM});
@@ -90,17 +124,32 @@ TEST_P(WindowOnX, ShowsTheIconAtEverySizeOfTheIconFile) {
     EXPECT_EQ(differing, 0) << "pixels of the 48 px icon differ";
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, WindowOnX,
+INSTANTIATE_TEST_SUITE_P(Managers, IconOnX,
                          ::testing::Values(Manager::kNone, Manager::kOpenbox, Manager::kMetacity,
                                            Manager::kMutter, Manager::kKwin, Manager::kXfwm4),
                          ManagerTestName);
 
 // One display and manager through a user's session, case after case: each
 // case starts from a placed window and must end placed.
-class WindowOnADesk : public WindowOnX {};
+class WindowOnADesk : public WindowOnX {
+protected:
+    // A user restoring again and again, as a held double-click or a
+    // restore button clicked over and over: never given up, checked long
+    // after the last.
+    void RestoreAgainAndAgain(ChildProcess& demo, XWindow window) {
+        constexpr int kRestores = 12;
+        for (int i = 0; i < kRestores; ++i) {
+            session->RequestUnmaximise(window);
+            Pace(Ms(300));
+        }
+        EXPECT_TRUE(session->SyncWithManager(window));
+        EXPECT_TRUE(BecomesPlaced(demo, window)) << "after " << kRestores << " restores";
+        EXPECT_TRUE(StaysPlaced(demo, window, Ms(10000))) << "after " << kRestores << " restores";
+    }
+};
 
 TEST_P(WindowOnADesk, StaysMaximisedThroughAUsersDay) {
-    StartSession(GetParam());
+    StartSession(OptionsOf(GetParam()));
     if (!Ready()) return;
     auto demo = Launch({BLENDDEMO_PROGRAM});
     const auto window = SettledWindow(*demo, kCaption);
@@ -113,8 +162,8 @@ TEST_P(WindowOnADesk, StaysMaximisedThroughAUsersDay) {
         const QRect frame = session->FrameRect(*window);
         session->DoubleClick(frame.center().x(),
                              frame.top() + session->FrameExtents(*window).top() / 2);
-        // The restore may be over before it can be seen; either way it ends placed.
-        WaitUntil([&] { return !Placed(*session, *window); }, Ms(1000));
+        // The restore is over by now, and may have been answered already.
+        EXPECT_TRUE(session->SyncWithManager(*window));
         EXPECT_TRUE(BecomesPlaced(*demo, *window));
         EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(1500)));
     }
@@ -127,48 +176,45 @@ TEST_P(WindowOnADesk, StaysMaximisedThroughAUsersDay) {
     session->RequestFullScreen(*window, false);
     EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "after full screen";
 
-    // A user restoring again and again, as a held double-click or a
-    // restore button clicked over and over: never given up, checked long
-    // after the last.
-    constexpr int kRestores = 12;
-    for (int i = 0; i < kRestores; ++i) {
-        session->RequestUnmaximise(*window);
-        Pace(Ms(300));
-    }
-    EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "after " << kRestores << " restores";
-    EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(10000))) << "after " << kRestores << " restores";
+    RestoreAgainAndAgain(*demo, *window);
 
     session->RequestResize(*window, QSize(600, 400));
     EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "after a resize request";
 
     // A panel appears along the bottom of the window's monitor, and goes.
-    const XWindow panel = session->AddPanel(session->MonitorOf(session->FrameRect(*window)), 40);
+    const QRect frameNow = session->FrameRect(*window);
+    const XWindow panel =
+        session->AddPanel(session->MonitorOf(frameNow), int(40 * session->ScaleOf(frameNow)));
     EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "with a panel";
     EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(1000))) << "with a panel";
     session->RemovePanel(panel);
     EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "after the panel went";
 
     // Another manager takes the screen over (the same one twice fails to
-    // share the session bus with itself under some desktops).
-    const Manager next = GetParam() == Manager::kOpenbox ? Manager::kMetacity : Manager::kOpenbox;
+    // share the session bus with itself under some desktops) while the
+    // user has the window full screen: it stays so, and is maximised
+    // when the user ends it.
+    session->RequestFullScreen(*window, true);
+    EXPECT_TRUE(BecomesPlaced(*demo, *window, Placement::kFullScreen));
+    const Manager next =
+        GetParam().manager == Manager::kOpenbox ? Manager::kMetacity : Manager::kOpenbox;
     const XWindow frame = session->Parent(*window);
     ASSERT_TRUE(session->StartManager(next)) << session->Error();
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            const XWindow now = session->Parent(*window);
-            return now != frame && now != session->Root();
-        },
-        kStartTimeout))
-        << "the new manager did not take the window in";
-    EXPECT_TRUE(BecomesPlaced(*demo, *window, Placement::kMaximised, kStartTimeout))
+    // metacity frames no full-screen window it takes in.
+    EXPECT_TRUE(WaitUntil([&] { return session->Parent(*window) != frame; }, kStartTimeout))
+        << "the old manager did not let the window go";
+    EXPECT_TRUE(BecomesPlaced(*demo, *window, Placement::kFullScreen, kStartTimeout))
         << "after the manager was replaced";
+    EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(2000), Placement::kFullScreen))
+        << "full screen undone after the manager was replaced";
+    session->RequestFullScreen(*window, false);
+    EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "after full screen, under the new manager";
     EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(2000))) << "after the manager was replaced";
     EXPECT_GT(session->FrameExtents(*window).top(), 0) << "no title bar";
 }
 
 TEST_P(WindowOnADesk, IsMaximisedByAManagerThatComesLater) {
-    DeskOptions options;
-    options.manager = GetParam();
+    DeskOptions options = OptionsOf(GetParam());
     options.managerLater = true;
     StartSession(options);
     if (!Ready()) return;
@@ -177,7 +223,7 @@ TEST_P(WindowOnADesk, IsMaximisedByAManagerThatComesLater) {
     const auto window = SettledWindow(*demo, kCaption);
     ASSERT_TRUE(window && Placed(*session, *window)) << "on bare X first: " << demo->Log();
     Pace(std::chrono::duration_cast<Ms>(started + Ms(3000) - std::chrono::steady_clock::now()));
-    ASSERT_TRUE(session->StartManager(GetParam())) << session->Error();
+    ASSERT_TRUE(session->StartManager(GetParam().manager)) << session->Error();
     EXPECT_TRUE(WaitUntil([&] { return session->FrameExtents(*window).top() > 0; }, kStartTimeout))
         << "the manager did not take the window in";
     EXPECT_TRUE(BecomesPlaced(*demo, *window, Placement::kMaximised, kStartTimeout));
@@ -185,10 +231,39 @@ TEST_P(WindowOnADesk, IsMaximisedByAManagerThatComesLater) {
     EXPECT_GT(session->FrameExtents(*window).top(), 0) << "no title bar";
 }
 
-TEST_P(WindowOnADesk, StaysWholeOnTwoMonitorsWithPanels) {
+INSTANTIATE_TEST_SUITE_P(Managers, WindowOnADesk, Desks({1.0, 2.0}, false), DeskTestName);
+
+// At a fractional scale Qt's pixels round to the screen's either way.
+class WindowAtAFractionalScale : public WindowOnADesk {};
+
+TEST_P(WindowAtAFractionalScale, StaysMaximisedThroughQuickRestores) {
+    StartSession(OptionsOf(GetParam()));
+    if (!Ready()) return;
+    auto demo = Launch({BLENDDEMO_PROGRAM});
+    const auto window = SettledWindow(*demo, kCaption);
+    ASSERT_TRUE(window && Placed(*session, *window)) << demo->Log();
+    RestoreAgainAndAgain(*demo, *window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, WindowAtAFractionalScale, Desks({1.5}, false), DeskTestName);
+
+// Two monitors side by side, of one density or (mixed) the second at
+// twice the first's scale.
+struct Monitors2 {
+    Manager manager;
+    bool mixed;
+};
+void PrintTo(const Monitors2& m, std::ostream* os) {
+    *os << ManagerName(m.manager) << (m.mixed ? " mixed" : "");
+}
+
+class WindowOnTwoMonitors : public DesktopTest, public ::testing::WithParamInterface<Monitors2> {};
+
+TEST_P(WindowOnTwoMonitors, StaysWholeOnTwoMonitorsWithPanels) {
     DeskOptions options;
-    options.manager = GetParam();
+    options.manager = GetParam().manager;
     options.twoMonitors = true;
+    if (GetParam().mixed) options.monitorScales = {1.0, 2.0};
     StartSession(options);
     if (!Ready()) return;
     const std::vector<QRect> monitors = session->Monitors();
@@ -210,18 +285,27 @@ TEST_P(WindowOnADesk, StaysWholeOnTwoMonitorsWithPanels) {
     // The user takes it to the other monitor: restored, then moved there.
     session->RequestUnmaximise(*window);
     session->RequestMove(*window, other.topLeft() + QPoint(198, 49));
-    WaitUntil([&] { return !Placed(*session, *window); }, Ms(1000));
+    EXPECT_TRUE(session->SyncWithManager(*window));
     EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "moved to the other monitor";
     EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(1000))) << "moved to the other monitor";
     // xfwm4 leaves the window where it was: it ignores a pager's move here.
-    if (GetParam() != Manager::kXfwm4) {
+    if (GetParam().manager != Manager::kXfwm4) {
         EXPECT_EQ(session->MonitorOf(session->FrameRect(*window)), other) << "not moved";
     }
     session->RemovePanel(first);
     EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "after the first panel went";
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, WindowOnADesk, kManagers, ManagerTestName);
+INSTANTIATE_TEST_SUITE_P(Managers, WindowOnTwoMonitors, ::testing::ValuesIn([] {
+                             std::vector<Monitors2> all;
+                             for (const bool mixed : {false, true})
+                                 for (const Manager m : kManagers) all.push_back({m, mixed});
+                             return all;
+                         }()),
+                         [](const auto& info) {
+                             return std::string(ManagerName(info.param.manager)) +
+                                    (info.param.mixed ? "_mixed" : "");
+                         });
 
 // No manager: the window follows the screen's size.
 class WindowOnBareX : public DesktopTest {};
@@ -257,7 +341,7 @@ TEST_F(WindowUnderAnIdleManager, FitsItselfThenAsksAgainAtAClickAndANewManager) 
     ASSERT_TRUE(session->ClaimScreenAsIdleManager());
     auto demo = Launch({BLENDDEMO_PROGRAM});
     std::optional<XWindow> window;
-    const QRect screen(0, 0, kScreenWidth, kScreenHeight);
+    const QRect screen = session->Screen();
     auto fixed = [&] {
         const SizeHints hints = session->NormalHints(*window);
         const QSize size = session->ClientRect(*window).size();
@@ -288,5 +372,84 @@ TEST_F(WindowUnderAnIdleManager, FitsItselfThenAsksAgainAtAClickAndANewManager) 
     EXPECT_TRUE(WaitUntil([&] { return session->FrameExtents(*window).top() > 0; }, kStartTimeout));
     EXPECT_TRUE(BecomesPlaced(*demo, *window, Placement::kMaximised, kStartTimeout));
 }
+
+// The fit itself, where the manager decorates the window (it says so in
+// _NET_FRAME_EXTENTS) and panels reserve two edges of the monitor, then
+// where a shell publishes a work area of its own for its top bar: the
+// whole frame, borders and title bar included, lies inside what is left,
+// and fills it but for a rounding pixel of Qt's at a fractional scale.
+// With two monitors of mixed density the window is taken to the second
+// (scale 2) before the form gives up, and fits there.
+struct FitDesk {
+    double scale;
+    bool mixed;
+};
+void PrintTo(const FitDesk& d, std::ostream* os) { *os << d.scale << (d.mixed ? " mixed" : ""); }
+
+class FitUnderAnIdleManager : public DesktopTest, public ::testing::WithParamInterface<FitDesk> {};
+
+TEST_P(FitUnderAnIdleManager, LiesClearOfThePanelsWithItsBorders) {
+    DeskOptions options;
+    options.scale = GetParam().scale;
+    if (GetParam().mixed) {
+        options.twoMonitors = true;
+        options.monitorScales = {1.0, 2.0};
+    }
+    StartSession(options);
+    if (!Ready()) return;
+    ASSERT_TRUE(session->ClaimScreenAsIdleManager());
+    const std::vector<QRect> monitors = session->Monitors();
+    const QRect screen = monitors.back();
+    session->AddPanel(screen, 40, Edge::kBottom);
+    session->AddPanel(screen, 60, Edge::kLeft);
+    auto demo = Launch({BLENDDEMO_PROGRAM});
+    std::optional<XWindow> window;
+    ASSERT_TRUE(WaitUntil(
+        [&] { return !demo->Running() || (window = session->FindWindow(kCaption)).has_value(); },
+        kStartTimeout))
+        << demo->Log();
+    ASSERT_TRUE(window && demo->Running()) << demo->Log();
+    const QMargins extents(5, 28, 5, 5);
+    session->SetFrameExtents(*window, extents);
+    if (GetParam().mixed) session->MoveWindow(*window, screen.topLeft() + QPoint(100, 50));
+
+    auto fitted = [&] {
+        const SizeHints hints = session->NormalHints(*window);
+        const QRect client = session->ClientRect(*window);
+        const QRect frame = client.marginsAdded(extents), area = session->WorkAreaOf(frame);
+        const int slack = int(2 * session->ScaleOf(frame)) + 1;
+        return hints.min == client.size() && hints.max == client.size() && area.contains(frame) &&
+               frame.width() >= area.width() - slack && frame.height() >= area.height() - slack;
+    };
+    auto where = [&] {
+        const QRect frame = session->ClientRect(*window).marginsAdded(extents);
+        return "frame " + ::testing::PrintToString(frame) + ", work area " +
+               ::testing::PrintToString(session->WorkAreaOf(frame));
+    };
+    // Ten unanswered requests half a second apart, then the fit.
+    EXPECT_TRUE(WaitUntil([&] { return !demo->Running() || fitted(); }, kStartTimeout)) << where();
+
+    // A top bar the shell draws itself: no strut, only its work area.
+    const QRect shell = screen.adjusted(60, 32, 0, -40);
+    std::vector<QRect> areas = monitors;
+    areas.back() = shell;
+    session->SetShellWorkAreas(areas);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return !demo->Running() ||
+                   (session->ClientRect(*window).top() - extents.top() >= shell.top() && fitted());
+        },
+        kStartTimeout))
+        << "with the shell's work area: " << where();
+    EXPECT_TRUE(demo->Running()) << demo->Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, FitUnderAnIdleManager,
+                         ::testing::Values(FitDesk{1.0, false}, FitDesk{2.0, false},
+                                           FitDesk{1.5, false}, FitDesk{1.0, true}),
+                         [](const auto& info) {
+                             return info.param.mixed ? std::string("mixed")
+                                                     : "scale" + ScaleName(info.param.scale);
+                         });
 
 }  // namespace

@@ -153,8 +153,13 @@ bool XSession::StartServer(const DeskOptions& options) {
                 "-config",   (dir_ / "xorg.conf").string(),
                 "-logfile",  (dir_ / "xorg.log").string()};
     } else {
-        argv = {"Xvfb",         "-displayfd", "3",   "-screen", "0",
-                "1280x1024x24", "-nolisten",  "tcp", "-noreset"};
+        const QSize size = ScreenFor(options.scale);
+        argv = {
+            "Xvfb",      "-displayfd",
+            "3",         "-screen",
+            "0",         std::to_string(size.width()) + "x" + std::to_string(size.height()) + "x24",
+            "-nolisten", "tcp",
+            "-noreset"};
     }
     server_ = std::make_unique<ChildProcess>(
         ChildProcess::Options{argv, {}, (dir_ / "server.log").string(), {}, fds[1]});
@@ -194,7 +199,13 @@ bool XSession::RunXrandr(const std::vector<std::string>& args) {
     return false;
 }
 
-XSession::XSession(const DeskOptions& options) {
+QSize ScreenFor(double scale) {
+    if (scale == 2.0) return {2560, 1600};
+    if (scale == 1.5) return {1920, 1200};
+    return {kScreenWidth, kScreenHeight};
+}
+
+XSession::XSession(const DeskOptions& options) : options_(options) {
     if (!StartServer(options)) return;
     XSetErrorHandler(NoteXError);
     display_ = XOpenDisplay(DisplayName().c_str());
@@ -264,8 +275,35 @@ bool XSession::ClaimScreenAsIdleManager() {
     XChangeProperty(display_, root, check, XA_WINDOW, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&idleCheck_), 1);
     XSetSelectionOwner(display_, Intern("WM_S0"), idleCheck_, CurrentTime);
-    XSync(display_, False);
+    ListIdleClients();
     return ManagerSelectionOwner() == idleCheck_;
+}
+
+void XSession::ListIdleClients() {
+    if (!idleCheck_) return;
+    std::vector<long> clients;
+    for (const auto& [panel, rect] : panels_) clients.push_back(long(panel));
+    XChangeProperty(display_, DefaultRootWindow(display_), Intern("_NET_CLIENT_LIST"), XA_WINDOW,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(clients.data()),
+                    int(clients.size()));
+    XSync(display_, False);
+}
+
+void XSession::SetFrameExtents(XWindow w, const QMargins& e) {
+    const long extents[4] = {e.left(), e.right(), e.top(), e.bottom()};
+    XChangeProperty(display_, w, Intern("_NET_FRAME_EXTENTS"), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(extents), 4);
+    XSync(display_, False);
+}
+
+void XSession::SetShellWorkAreas(const std::vector<QRect>& areas) {
+    shellAreas_ = areas;
+    std::vector<long> items;
+    for (const QRect& a : areas) items.insert(items.end(), {a.x(), a.y(), a.width(), a.height()});
+    XChangeProperty(display_, DefaultRootWindow(display_), Intern("_GTK_WORKAREAS_D0"), XA_CARDINAL,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(items.data()),
+                    int(items.size()));
+    XSync(display_, False);
 }
 
 XSession::~XSession() {
@@ -285,6 +323,40 @@ std::vector<std::pair<std::string, std::optional<std::string>>> XSession::QtEnvi
             {"XDG_CACHE_HOME", (dir_ / "cache").string()},
             {"DBUS_SESSION_BUS_ADDRESS",
              busAddress_.empty() ? std::nullopt : std::optional<std::string>(busAddress_)}};
+}
+
+std::vector<std::pair<std::string, std::optional<std::string>>> XSession::ProgramEnvironment()
+    const {
+    auto env = QtEnvironment();
+    auto number = [](double d) {
+        std::string text = std::to_string(d);
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+        return text;
+    };
+    if (options_.scale != 1.0) env.push_back({"QT_SCALE_FACTOR", number(options_.scale)});
+    if (!options_.monitorScales.empty()) {
+        std::string factors;
+        for (std::size_t i = 0; i < options_.monitorScales.size(); ++i)
+            factors += (i ? ";DUMMY" : "DUMMY") + std::to_string(i) + "=" +
+                       number(options_.monitorScales[i]);
+        env.push_back({"QT_SCREEN_SCALE_FACTORS", factors});
+    }
+    return env;
+}
+
+double XSession::ScaleOf(const QRect& frame) {
+    const auto monitors = Monitors();
+    const QRect monitor = MonitorOf(frame);
+    for (std::size_t i = 0; i < monitors.size() && i < options_.monitorScales.size(); ++i)
+        if (monitors[i] == monitor) return options_.monitorScales[i] * options_.scale;
+    return options_.scale;
+}
+
+QRect XSession::Screen() {
+    XWindowAttributes a;
+    XGetWindowAttributes(display_, DefaultRootWindow(display_), &a);
+    return {0, 0, a.width, a.height};
 }
 
 unsigned long XSession::Intern(const char* name) { return XInternAtom(display_, name, False); }
@@ -357,7 +429,7 @@ std::vector<QRect> XSession::Monitors() {
     XRRMonitorInfo* m = XRRGetMonitors(display_, DefaultRootWindow(display_), True, &count);
     for (int i = 0; i < count; ++i) out.emplace_back(m[i].x, m[i].y, m[i].width, m[i].height);
     if (m) XRRFreeMonitors(m);
-    if (out.empty()) out.emplace_back(0, 0, kScreenWidth, kScreenHeight);
+    if (out.empty()) out.push_back(Screen());
     return out;
 }
 
@@ -369,9 +441,17 @@ QRect XSession::MonitorOf(const QRect& frame) {
 }
 
 QRect XSession::WorkAreaOf(const QRect& frame) {
-    QRect area = MonitorOf(frame);
-    for (const auto& [panel, rect] : panels_)
-        if (area.intersects(rect) && rect.bottom() == area.bottom()) area.setBottom(rect.top() - 1);
+    const QRect monitor = MonitorOf(frame);
+    QRect area = monitor;
+    for (const auto& [panel, rect] : panels_) {
+        if (!monitor.intersects(rect)) continue;
+        if (rect.bottom() == monitor.bottom() && rect.width() == monitor.width())
+            area.setBottom(std::min(area.bottom(), rect.top() - 1));
+        else if (rect.left() == monitor.left() && rect.height() == monitor.height())
+            area.setLeft(std::max(area.left(), rect.right() + 1));
+    }
+    for (const QRect& shell : shellAreas_)
+        if (shell.intersects(area)) area &= shell;
     return area;
 }
 
@@ -465,14 +545,27 @@ void XSession::RequestUnmaximise(XWindow w) {
                    static_cast<long>(Intern("_NET_WM_STATE_MAXIMIZED_HORZ")), 2, 0});
 }
 
+bool XSession::SyncWithManager(XWindow w) {
+    const ::Atom above = Intern("_NET_WM_STATE_ABOVE");
+    for (const bool on : {true, false}) {
+        SendToManager(w, "_NET_WM_STATE", {on ? 1 : 0, static_cast<long>(above), 0, 2, 0});
+        if (!WaitUntil([&] { return HasState(w, "_NET_WM_STATE_ABOVE") == on; }, Ms(10000)))
+            return false;
+    }
+    return true;
+}
+
 void XSession::RequestFullScreen(XWindow w, bool on) {
     // add or remove, from a user's tool
     SendToManager(w, "_NET_WM_STATE",
                   {on ? 1 : 0, static_cast<long>(Intern("_NET_WM_STATE_FULLSCREEN")), 0, 2, 0});
 }
 
-XWindow XSession::AddPanel(const QRect& monitor, int height) {
-    const QRect rect(monitor.left(), monitor.bottom() + 1 - height, monitor.width(), height);
+XWindow XSession::AddPanel(const QRect& monitor, int thickness, Edge edge) {
+    const QRect rect =
+        edge == Edge::kBottom
+            ? QRect(monitor.left(), monitor.bottom() + 1 - thickness, monitor.width(), thickness)
+            : QRect(monitor.topLeft(), QSize(thickness, monitor.height()));
     const XWindow root = DefaultRootWindow(display_);
     const XWindow panel =
         XCreateSimpleWindow(display_, root, rect.x(), rect.y(), unsigned(rect.width()),
@@ -485,9 +578,15 @@ XWindow XSession::AddPanel(const QRect& monitor, int height) {
     XWindowAttributes a;
     XGetWindowAttributes(display_, root, &a);
     long strut[12] = {};
-    strut[3] = a.height - rect.top();
-    strut[10] = rect.left();
-    strut[11] = rect.right();
+    if (edge == Edge::kBottom) {
+        strut[3] = a.height - rect.top();
+        strut[10] = rect.left();
+        strut[11] = rect.right();
+    } else {
+        strut[0] = rect.right() + 1;
+        strut[4] = rect.top();
+        strut[5] = rect.bottom();
+    }
     XChangeProperty(display_, panel, Intern("_NET_WM_STRUT_PARTIAL"), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
     XChangeProperty(display_, panel, Intern("_NET_WM_STRUT"), XA_CARDINAL, 32, PropModeReplace,
@@ -502,6 +601,7 @@ XWindow XSession::AddPanel(const QRect& monitor, int height) {
     XMapWindow(display_, panel);
     XSync(display_, False);
     panels_[panel] = rect;
+    ListIdleClients();
     return panel;
 }
 
@@ -509,11 +609,15 @@ void XSession::RemovePanel(XWindow panel) {
     XDestroyWindow(display_, panel);
     XSync(display_, False);
     panels_.erase(panel);
+    ListIdleClients();
 }
 
 void XSession::ReleaseIdleManager() {
     if (!idleCheck_) return;
-    XDeleteProperty(display_, DefaultRootWindow(display_), Intern("_NET_SUPPORTING_WM_CHECK"));
+    for (const char* property :
+         {"_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST", "_GTK_WORKAREAS_D0"})
+        XDeleteProperty(display_, DefaultRootWindow(display_), Intern(property));
+    shellAreas_.clear();
     XDestroyWindow(display_, idleCheck_);  // and with it the selection
     idleCheck_ = 0;
     XSync(display_, False);
@@ -544,6 +648,11 @@ void XSession::RequestMove(XWindow w, QPoint frameTopLeft) {
     SendToManager(w, "_NET_MOVERESIZE_WINDOW",
                   {NorthWestGravity | (1 << 8) | (1 << 9) | (2 << 12), frameTopLeft.x(),
                    frameTopLeft.y(), 0, 0});
+}
+
+void XSession::MoveWindow(XWindow w, QPoint topLeft) {
+    XMoveWindow(display_, w, topLeft.x(), topLeft.y());
+    XSync(display_, False);
 }
 
 void XSession::RequestResize(XWindow w, QSize size) {

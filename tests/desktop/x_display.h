@@ -48,6 +48,12 @@ struct SizeHints {
 
 struct DeskOptions {
     Manager manager = Manager::kNone;
+    // Qt's scale for the program (QT_SCALE_FACTOR) and the screen such a
+    // desk has (ScreenFor); 1 is a plain desk.
+    double scale = 1.0;
+    // A scale per monitor, in RandR's order (QT_SCREEN_SCALE_FACTORS), on
+    // two monitors.
+    std::vector<double> monitorScales{};
     // The dummy driver's server, one 1280 x 1024 output (or two side by
     // side), instead of Xvfb.
     bool realOutputs = false;
@@ -55,6 +61,13 @@ struct DeskOptions {
     // Start the manager only when StartManager() is called.
     bool managerLater = false;
 };
+
+// The screen of a desk at `scale`: 1280 x 1024, or the laptops' screens
+// that run scaled, 2560 x 1600 at 2 and 1920 x 1200 at 1.5 (1280 x 800 in
+// Qt's pixels either way).
+QSize ScreenFor(double scale);
+
+enum class Edge { kBottom, kLeft };
 
 class XSession {
 public:
@@ -72,9 +85,13 @@ public:
     const std::filesystem::path& Folder() const { return dir_.path(); }
     Manager CurrentManager() const { return manager_; }
 
-    // Environment for a Qt program on this display.
+    // Environment for a Qt program on this display (the managers'), and
+    // for the program under test: the same with the desk's scale.
     std::vector<std::pair<std::string, std::optional<std::string>>> QtEnvironment() const;
-
+    std::vector<std::pair<std::string, std::optional<std::string>>> ProgramEnvironment() const;
+    // The program's scale on the monitor holding `frame`'s centre.
+    double ScaleOf(const QRect& frame);
+    QRect Screen();  // the root window
     // A viewable window whose title matches `title`, or nothing.
     std::optional<XWindow> FindWindow(const std::regex& title);
 
@@ -115,20 +132,33 @@ public:
     void RequestFullScreen(XWindow w, bool on);
     void RequestResize(XWindow w, QSize size);
     void RequestMove(XWindow w, QPoint frameTopLeft);  // a pager's _NET_MOVERESIZE_WINDOW
+    // Returns once the manager has carried out every input and request
+    // sent before (it takes them in order): it has set and cleared the
+    // keep-above state of `w` at the test's request. A busy machine's
+    // manager may lag seconds behind the user. False when it did not.
+    bool SyncWithManager(XWindow w);
+    void MoveWindow(XWindow w, QPoint topLeft);  // as a program would, straight to the server
 
-    // A panel: a dock window along the bottom of `monitor`, `height` pixels
-    // high, reserving that edge (_NET_WM_STRUT_PARTIAL). Gone with
-    // RemovePanel or the session.
-    XWindow AddPanel(const QRect& monitor, int height);
+    // A panel: a dock window along the bottom (or left) edge of `monitor`,
+    // `thickness` pixels across, reserving that edge
+    // (_NET_WM_STRUT_PARTIAL). Gone with RemovePanel or the session.
+    XWindow AddPanel(const QRect& monitor, int thickness, Edge edge = Edge::kBottom);
     void RemovePanel(XWindow panel);
 
     // Starts `manager` (replacing the one running, if any) and waits until
     // it owns the screen. False, with Error() saying why, when it did not.
     bool StartManager(Manager manager);
-    // Claims the screen as a manager that manages nothing: owns WM_S0 and
-    // names a check window, and never moves, maximises or decorates.
+    // Claims the screen as a manager that never maximises: owns WM_S0 and
+    // names a check window, lists this session's panels as its clients
+    // (_NET_CLIENT_LIST), and never moves or resizes a window.
     bool ClaimScreenAsIdleManager();
     void ReleaseIdleManager();
+    // What that manager says of a window it decorates (_NET_FRAME_EXTENTS;
+    // the frame is its own business), and the work area a shell that draws
+    // its own panels publishes for each monitor (_GTK_WORKAREAS_D0), which
+    // WorkAreaOf then takes too.
+    void SetFrameExtents(XWindow w, const QMargins& extents);
+    void SetShellWorkAreas(const std::vector<QRect>& areas);
 
     // Sets the one output's mode (dummy server only); false when xrandr
     // refused.
@@ -147,7 +177,11 @@ private:
     std::vector<std::unique_ptr<ChildProcess>> managers_;  // the last one runs
     Manager manager_ = Manager::kNone;
     std::string busAddress_;
+    void ListIdleClients();
+
     std::map<XWindow, QRect> current_, firstMapped_, panels_;
+    std::vector<QRect> shellAreas_;
+    DeskOptions options_;
     XWindow idleCheck_ = 0;
     Display* display_ = nullptr;
     int number_ = -1;

@@ -1,0 +1,49 @@
+// The screen's pixels and Qt's on one monitor: the mapping is Qt's own
+// (top-left about the monitor's origin, size apart, each rounded), and a
+// fit in Qt's pixels never reaches a screen pixel outside its area, yet
+// leaves no whole device-independent pixel unused, at any common scale.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "toolkit/x_pixels.h"
+
+namespace {
+
+using toolkit::x_desktop::DeviceIndependentInside;
+using toolkit::x_desktop::Monitor;
+using toolkit::x_desktop::ToDeviceIndependent;
+using toolkit::x_desktop::ToScreenPixels;
+
+TEST(XPixels, MapsAWindowAsQtDoes) {
+    const Monitor second{QRect(1280, 0, 1920, 1200), QPoint(1280, 0), 1.5};
+    // (1281 - 1280) / 1.5 and 1 / 1.5 round to 1; 1918 / 1.5 = 1278.7 and
+    // 1144 / 1.5 = 762.7 round up.
+    EXPECT_EQ(ToDeviceIndependent(QRect(1281, 1, 1918, 1144), second), QRect(1281, 1, 1279, 763));
+    EXPECT_EQ(ToScreenPixels(QRect(1281, 1, 1279, 763), second), QRect(1282, 2, 1919, 1145));
+    const Monitor twice{QRect(0, 0, 2560, 1600), QPoint(0, 0), 2.0};
+    EXPECT_EQ(ToDeviceIndependent(QRect(0, 19, 2560, 1581), twice), QRect(0, 10, 1280, 791));
+}
+
+TEST(XPixels, AFitLiesInsideItsAreaAndFillsIt) {
+    const QRect areas[] = {QRect(1, 25, 1918, 1144), QRect(61, 28, 2493, 1526),
+                           QRect(0, 0, 1280, 1024), QRect(7, 33, 1001, 777)};
+    for (const QPoint origin : {QPoint(0, 0), QPoint(1280, 0)})
+        for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0})
+            for (const QRect& at : areas) {
+                const QRect area = at.translated(origin);
+                const Monitor m{QRect(origin, QSize(4000, 3000)), origin, scale};
+                SCOPED_TRACE("scale " + std::to_string(scale) + " origin " +
+                             std::to_string(origin.x()) + " area " + std::to_string(area.x()) +
+                             "," + std::to_string(area.y()) + " " + std::to_string(area.width()) +
+                             "x" + std::to_string(area.height()));
+                const QRect fit = DeviceIndependentInside(area, m);
+                EXPECT_TRUE(area.contains(ToScreenPixels(fit, m)));
+                // One device-independent pixel more on any side reaches outside.
+                for (const QMargins more : {QMargins(1, 0, 0, 0), QMargins(0, 1, 0, 0),
+                                            QMargins(0, 0, 1, 0), QMargins(0, 0, 0, 1)})
+                    EXPECT_FALSE(area.contains(ToScreenPixels(fit.marginsAdded(more), m)));
+            }
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "toolkit/x_pixels.h"
+
+#include <cmath>
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "toolkit/xcb_connection.h"
+
+namespace toolkit::x_desktop {
+
+std::vector<Monitor> Monitors() {
+    std::vector<Monitor> out;
+    xcb_connection_t* c = Connection();
+    if (!c) return out;
+    // Qt keeps each screen's top-left and scales its size alone; the size
+    // back in the screen's pixels may be a rounding pixel over, which the
+    // root's edge takes off.
+    const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const QRect all(0, 0, root->width_in_pixels, root->height_in_pixels);
+    for (const QScreen* s : QGuiApplication::screens()) {
+        const QRect g = s->geometry();
+        const qreal scale = s->devicePixelRatio();
+        const QSize size(qRound(g.width() * scale), qRound(g.height() * scale));
+        out.push_back({QRect(g.topLeft(), size) & all, g.topLeft(), scale});
+    }
+    return out;
+}
+
+Monitor MonitorOf(const QRect& native) {
+    const std::vector<Monitor> monitors = Monitors();
+    const Monitor* best = nullptr;
+    int bestArea = -1;
+    for (const Monitor& m : monitors) {
+        if (m.native.contains(native.center())) return m;
+        const QRect common = m.native & native;
+        const int area = common.width() * common.height();
+        if (area > bestArea) best = &m, bestArea = area;
+    }
+    if (best) return *best;
+    return {native, native.topLeft(), 1.0};
+}
+
+QRect ToDeviceIndependent(const QRect& native, const Monitor& m) {
+    const QPointF at = QPointF(native.topLeft() - m.origin) / m.scale;
+    return QRect(m.origin + at.toPoint(),
+                 QSize(qRound(native.width() / m.scale), qRound(native.height() / m.scale)));
+}
+
+QRect ToScreenPixels(const QRect& dip, const Monitor& m) {
+    const QPointF at = QPointF(dip.topLeft() - m.origin) * m.scale;
+    return QRect(m.origin + at.toPoint(),
+                 QSize(qRound(dip.width() * m.scale), qRound(dip.height() * m.scale)));
+}
+
+QRect DeviceIndependentInside(const QRect& native, const Monitor& m) {
+    // Inward from each edge; then, as the top-left and the size round
+    // apart, a pixel less wherever that still reaches over, and a pixel more
+    // on each side wherever that still stays inside.
+    const QPointF from = QPointF(native.topLeft() - m.origin) / m.scale;
+    const QPointF to =
+        QPointF(native.topLeft() - m.origin + QPoint(native.width(), native.height())) / m.scale;
+    QRect dip(m.origin + QPoint(int(std::ceil(from.x())), int(std::ceil(from.y()))),
+              m.origin + QPoint(int(std::floor(to.x())) - 1, int(std::floor(to.y())) - 1));
+    auto inside = [&](const QRect& r) { return native.contains(ToScreenPixels(r, m)); };
+    for (int i = 0; i < 4 && !dip.isEmpty() && !inside(dip); ++i) {
+        const QRect back = ToScreenPixels(dip, m);
+        if (back.left() < native.left()) dip.setLeft(dip.left() + 1);
+        if (back.top() < native.top()) dip.setTop(dip.top() + 1);
+        if (back.right() > native.right()) dip.setWidth(dip.width() - 1);
+        if (back.bottom() > native.bottom()) dip.setHeight(dip.height() - 1);
+    }
+    for (const QMargins more :
+         {QMargins(1, 0, 0, 0), QMargins(0, 1, 0, 0), QMargins(0, 0, 1, 0), QMargins(0, 0, 0, 1)})
+        while (inside(dip.marginsAdded(more))) dip = dip.marginsAdded(more);
+    return dip;
+}
+
+}  // namespace toolkit::x_desktop
