@@ -172,9 +172,9 @@ void Form::NoteKept() {
 }
 
 // The frame as the server has it lies inside the work area of its monitor
-// and spans most of it, both in the screen's pixels. Never an exact match: managers differ by a border,
-// and one that takes the window over from another may keep the state on a
-// frame of the restored size.
+// and spans most of it, both in the screen's pixels. Never an exact match:
+// managers differ by a border, and one that takes the window over from
+// another may keep the state on a frame of the restored size.
 bool Form::PlacedByManager() {
     const QRect frame = x_desktop::FrameRect(windowHandle());
     const QRect area = x_desktop::WorkArea(windowHandle());

@@ -28,8 +28,8 @@
 // and asks again if not: Qt misses a drop that follows a maximise at once,
 // and a manager may ignore a request. Only a manager that has never kept
 // the window maximised and whole (as seen at a recheck, or at any move,
-// resize or state change of the window), yet drops it kFightDrops times in a row
-// (each within kFightGapMs of the one before), is not asked any more: the
+// resize or state change of the window), yet drops it kFightDrops times in
+// a row (each within kFightGapMs of the one before), is not asked any more: the
 // form then fits its frame into the work area, its size fixed, and asks
 // again at the next user action on it or change of manager or work area.
 // A manager that has kept it once works, and every later un-maximise is a

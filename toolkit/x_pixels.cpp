@@ -41,12 +41,6 @@ Monitor MonitorOf(const QRect& native) {
     return {native, native.topLeft(), 1.0};
 }
 
-QRect ToDeviceIndependent(const QRect& native, const Monitor& m) {
-    const QPointF at = QPointF(native.topLeft() - m.origin) / m.scale;
-    return QRect(m.origin + at.toPoint(),
-                 QSize(qRound(native.width() / m.scale), qRound(native.height() / m.scale)));
-}
-
 QRect ToScreenPixels(const QRect& dip, const Monitor& m) {
     const QPointF at = QPointF(dip.topLeft() - m.origin) * m.scale;
     return QRect(m.origin + at.toPoint(),

@@ -26,10 +26,9 @@ std::vector<Monitor> Monitors();
 // most, else the first); a monitor of scale 1 at `native` when there is none.
 Monitor MonitorOf(const QRect& native);
 
-// Qt's own mapping of a top-level window's geometry on `monitor`: the
-// top-left scaled about the monitor's origin and the size scaled apart,
-// each rounded to the nearest pixel.
-QRect ToDeviceIndependent(const QRect& native, const Monitor& monitor);
+// Qt's own mapping of a top-level window's geometry on `monitor` to the
+// screen's pixels: the top-left scaled about the monitor's origin and the
+// size scaled apart, each rounded to the nearest pixel.
 QRect ToScreenPixels(const QRect& deviceIndependent, const Monitor& monitor);
 
 // The largest device-independent rectangle whose screen pixels, as Qt

@@ -2,8 +2,9 @@
 // desktop shell, and GNOME's mutter): it starts, takes the maximised size
 // the compositor configures, draws the scene at that size, shows the
 // caption as its title, and stays up; so also on an output of scale 2,
-// where it draws at twice that size and tells the compositor so. What passed between them is read from
-// the client's own protocol log; weston also shows its screen.
+// where it draws at twice that size and tells the compositor so. What
+// passed between them is read from the client's own protocol log; weston
+// also shows its screen.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

@@ -12,17 +12,15 @@ namespace {
 
 using toolkit::x_desktop::DeviceIndependentInside;
 using toolkit::x_desktop::Monitor;
-using toolkit::x_desktop::ToDeviceIndependent;
 using toolkit::x_desktop::ToScreenPixels;
 
 TEST(XPixels, MapsAWindowAsQtDoes) {
     const Monitor second{QRect(1280, 0, 1920, 1200), QPoint(1280, 0), 1.5};
-    // (1281 - 1280) / 1.5 and 1 / 1.5 round to 1; 1918 / 1.5 = 1278.7 and
-    // 1144 / 1.5 = 762.7 round up.
-    EXPECT_EQ(ToDeviceIndependent(QRect(1281, 1, 1918, 1144), second), QRect(1281, 1, 1279, 763));
+    // 1 x 1.5 and 1279 x 1.5 round up to 2 and 1919: the top-left and the
+    // size round apart, so the right edge is not the rounded right edge.
     EXPECT_EQ(ToScreenPixels(QRect(1281, 1, 1279, 763), second), QRect(1282, 2, 1919, 1145));
     const Monitor twice{QRect(0, 0, 2560, 1600), QPoint(0, 0), 2.0};
-    EXPECT_EQ(ToDeviceIndependent(QRect(0, 19, 2560, 1581), twice), QRect(0, 10, 1280, 791));
+    EXPECT_EQ(ToScreenPixels(QRect(0, 10, 1280, 791), twice), QRect(0, 20, 2560, 1582));
 }
 
 TEST(XPixels, AFitLiesInsideItsAreaAndFillsIt) {
