@@ -18,9 +18,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <time.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
@@ -250,7 +250,8 @@ bool ShowsProbe(Desk& desk, xcb_window_t window, const Probe& p) {
     if (!r) return false;  // not viewable yet, or not that large yet
     bool same = xcb_get_image_data_length(r) == static_cast<int>(p.want.size() * 4);
     const auto* words = reinterpret_cast<const uint32_t*>(xcb_get_image_data(r));
-    for (std::size_t i = 0; same && i < p.want.size(); ++i) same = (words[i] & 0xFFFFFF) == p.want[i];
+    for (std::size_t i = 0; same && i < p.want.size(); ++i)
+        same = (words[i] & 0xFFFFFF) == p.want[i];
     free(r);
     return same;
 }
@@ -410,7 +411,8 @@ int main(int argc, char** argv) {
             for (int k = 0; k < 2; ++k) {
                 const bool ours = (k == 0) == (i % 2 == 0);
                 pid_t pid = -1;
-                const Start s = StartAndWatch(a, ours ? program : bare, ours ? &probe : nullptr, &pid);
+                const Start s =
+                    StartAndWatch(a, ours ? program : bare, ours ? &probe : nullptr, &pid);
                 End(pid);
                 if (ours) {
                     map.push_back(s.mapMs);
@@ -419,7 +421,8 @@ int main(int argc, char** argv) {
                     bareMap.push_back(s.mapMs);
                 }
             }
-            std::fprintf(stderr, "start %d/%d: program map %.1f ms, frame %.1f ms; bare map %.1f ms\n",
+            std::fprintf(stderr,
+                         "start %d/%d: program map %.1f ms, frame %.1f ms; bare map %.1f ms\n",
                          i + 1, starts, map.back(), frame.back(), bareMap.back());
         }
         std::vector<double> cpu, rss0, rss1, bareCpu, bareRss0, bareRss1;
@@ -442,8 +445,8 @@ int main(int argc, char** argv) {
              << "  \"program\": {\"map_ms\": " << List(map) << ", \"frame_ms\": " << List(frame)
              << ", \"cpu_percent\": " << List(cpu) << ", \"rss_start_mb\": " << List(rss0)
              << ", \"rss_end_mb\": " << List(rss1) << "},\n"
-             << "  \"bare\": {\"map_ms\": " << List(bareMap) << ", \"cpu_percent\": "
-             << List(bareCpu) << ", \"rss_start_mb\": " << List(bareRss0)
+             << "  \"bare\": {\"map_ms\": " << List(bareMap)
+             << ", \"cpu_percent\": " << List(bareCpu) << ", \"rss_start_mb\": " << List(bareRss0)
              << ", \"rss_end_mb\": " << List(bareRss1) << "}\n}\n";
         if (!json) Fail("cannot write " + out);
     } catch (const std::exception& e) {

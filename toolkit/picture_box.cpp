@@ -23,7 +23,30 @@ PictureBox::~PictureBox() {
     if (dc_ != platform::kNullDC) platform::DeleteDC(dc_);
 }
 
+void PictureBox::SetPicture(const DeferredPicture& picture) {
+    if (settings_.autoRedraw) {
+        SetPicture(picture.Get());
+        return;
+    }
+    picture_ = Picture();
+    pending_ = picture;
+    if (settings_.autoSize) {
+        const QSize size = picture.Size();
+        Resize(std::max(size.width(), 0), std::max(size.height(), 0));
+    }
+    update();
+}
+
+const Picture& PictureBox::GetPicture() const {
+    if (!pending_.IsNull()) {
+        picture_ = pending_.Get();
+        pending_ = DeferredPicture();
+    }
+    return picture_;
+}
+
 void PictureBox::SetPicture(const Picture& picture) {
+    pending_ = DeferredPicture();
     picture_ = picture.format() == QImage::Format_RGB32
                    ? picture
                    : picture.convertToFormat(QImage::Format_RGB32);
@@ -42,12 +65,15 @@ void PictureBox::Resize(int width, int height) {
     if (!settings_.autoRedraw || sameSize) return;
     if (dc_ != platform::kNullDC) platform::DeleteDC(dc_);
     dc_ = platform::kNullDC;
-    pixels_.assign(static_cast<std::size_t>(std::max(width, 1)) * std::max(height, 1), 0xFF000000u);
+    // Left unset: every caller resets the whole image from the picture next.
+    pixels_.reset(
+        new std::uint32_t[static_cast<std::size_t>(std::max(width, 1)) * std::max(height, 1)]);
+    if (width == 0 || height == 0) pixels_[0] = 0xFF000000u;
     imageDirty_ = screenStale_ = QRect();
-    view_ = QImage(reinterpret_cast<uchar*>(pixels_.data()), std::max(width, 1),
-                   std::max(height, 1), std::max(width, 1) * 4, QImage::Format_RGB32);
+    view_ = QImage(reinterpret_cast<uchar*>(pixels_.get()), std::max(width, 1), std::max(height, 1),
+                   std::max(width, 1) * 4, QImage::Format_RGB32);
     if (width > 0 && height > 0)
-        dc_ = platform::CreateSurfaceDC(pixels_.data(), width, height, width * 4);
+        dc_ = platform::CreateSurfaceDC(pixels_.get(), width, height, width * 4);
 }
 
 // Copies `area` of the picture back into the persistent image; where the
@@ -59,7 +85,7 @@ void PictureBox::ResetImage(const QRect& area) {
     const std::uint32_t back = palette().color(QPalette::Window).rgb() | 0xFF000000u;
     const QRect fromPicture = r & picture_.rect();
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * innerWidth_;
+        std::uint32_t* row = pixels_.get() + static_cast<std::size_t>(y) * innerWidth_;
         if (fromPicture.isEmpty() || y > fromPicture.bottom()) {
             std::fill(row + r.left(), row + r.right() + 1, back);
             continue;
@@ -142,8 +168,8 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     const QRect inner(kBorder, kBorder, innerWidth_, innerHeight_);
     if (settings_.autoRedraw && !view_.isNull() && innerWidth_ > 0)
         p.drawImage(inner.topLeft(), view_, QRect(0, 0, innerWidth_, innerHeight_));
-    else if (!picture_.isNull())
-        p.drawImage(inner.topLeft(), picture_);
+    else if (!GetPicture().isNull())
+        p.drawImage(inner.topLeft(), GetPicture());
     else
         p.fillRect(inner, palette().color(QPalette::Window));
 

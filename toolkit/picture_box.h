@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QImage>
@@ -33,7 +34,12 @@ public:
     // Makes `picture` the background; with AutoSize the inner area takes its
     // size; with AutoRedraw the persistent image is reset to it at once.
     void SetPicture(const Picture& picture);
-    const Picture& GetPicture() const { return picture_; }
+    // A picture still being decoded, for a box that only keeps it (no
+    // AutoRedraw): it is waited for, or decoded, when first asked for, and
+    // a failed decoding raises its error then. AutoSize takes the size from
+    // the picture's header at once.
+    void SetPicture(const DeferredPicture& picture);
+    const Picture& GetPicture() const;
 
     // Inner drawing area and outer extent (border included), in pixels.
     float ScaleWidth() const { return static_cast<float>(innerWidth_); }
@@ -77,11 +83,12 @@ private:
     void FlushLater();
 
     Settings settings_;
-    Picture picture_;
+    mutable Picture picture_;
+    mutable DeferredPicture pending_;  // until first asked for
     int innerWidth_ = 0;
     int innerHeight_ = 0;
-    std::vector<std::uint32_t> pixels_;  // persistent image, owned here so the DC can point at it
-    QImage view_;                        // a view over pixels_, never a copy
+    std::unique_ptr<std::uint32_t[]> pixels_;  // persistent image, owned here for the DC
+    QImage view_;                              // a view over pixels_, never a copy
     platform::HDC dc_{};
     // Inner-coordinate areas: where the persistent image differs from the
     // picture, and what was drawn since the screen was last asked to show

@@ -1,8 +1,10 @@
 #include "window/demo_window.h"
 
 #include <utility>
+#include <vector>
 
 #include <QString>
+#include <QTimer>
 
 #include "assets/pictures.h"
 #include "compositing/alpha_blend_blit.h"
@@ -31,6 +33,14 @@ constexpr toolkit::PictureBox::Settings kStore{false, true};
 
 // Restored placement of the window in the layout, in pixels.
 const QRect kRestoredPlacement(198, 49, 933, 743);
+
+// What Load puts on the first frame, decoded first; the others once that
+// frame is drawn, so that none of them delays it.
+const std::vector<QString> kFirstFramePictures = {assets::kBack1, assets::kWatchCase,
+                                                  assets::kModelB};
+const std::vector<QString> kLaterPictures = {assets::kBack2, assets::kBack3,  assets::kBack4,
+                                             assets::kBack5, assets::kModelA, assets::kModelC,
+                                             assets::kModelD};
 
 }  // namespace
 
@@ -71,7 +81,7 @@ frmDemo::frmDemo(toolkit::Services services)
         {&ModelA, assets::kModelA},       {&ModelB, assets::kModelB}, {&ModelC, assets::kModelC},
         {&ModelD, assets::kModelD},
     };
-    for (const auto& [box, path] : stores) box->SetPicture(toolkit::LoadPicture(QString(path)));
+    for (const auto& [box, path] : stores) box->SetPicture(toolkit::PictureOf(QString(path)));
 
     picBlend.MouseMove = [this](std::int16_t b, std::int16_t s, float x, float y) {
         picBlend_MouseMove(b, s, x, y);
@@ -85,6 +95,16 @@ frmDemo::frmDemo(toolkit::Services services)
 }
 
 frmDemo::~frmDemo() = default;
+
+void frmDemo::DecodePicturesAhead() { toolkit::DecodeAhead(kFirstFramePictures); }
+
+void frmDemo::paintEvent(QPaintEvent* event) {
+    toolkit::Form::paintEvent(event);
+    if (laterPicturesQueued_) return;
+    laterPicturesQueued_ = true;
+    // Queued: the first frame goes to the screen before the decoding starts.
+    QTimer::singleShot(0, this, [] { toolkit::DecodeAhead(kLaterPictures); });
+}
 
 void frmDemo::Start() {
     toolkit::RunHandler([this] { Form_Load(); });
