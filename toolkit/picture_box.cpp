@@ -53,7 +53,7 @@ void PictureBox::SetPicture(const Picture& picture) {
     if (settings_.autoSize) Resize(picture_.width(), picture_.height());
     CollectDrawn();
     ResetImage(QRect(0, 0, innerWidth_, innerHeight_));
-    imageDirty_ = screenStale_ = QRect();
+    imageDirty_ = screenStale_ = QRegion();
     update();
 }
 
@@ -69,7 +69,7 @@ void PictureBox::Resize(int width, int height) {
     pixels_.reset(
         new std::uint32_t[static_cast<std::size_t>(std::max(width, 1)) * std::max(height, 1)]);
     if (width == 0 || height == 0) pixels_[0] = 0xFF000000u;
-    imageDirty_ = screenStale_ = QRect();
+    imageDirty_ = screenStale_ = QRegion();
     view_ = QImage(reinterpret_cast<uchar*>(pixels_.get()), std::max(width, 1), std::max(height, 1),
                    std::max(width, 1) * 4, QImage::Format_RGB32);
     if (width > 0 && height > 0)
@@ -97,12 +97,20 @@ void PictureBox::ResetImage(const QRect& area) {
     }
 }
 
-void PictureBox::CollectDrawn() {
+// Each reading of hDC() ends one drawing, so that the composites of one
+// handler stay apart: clears and repaints then cover what they drew, not
+// the rectangle around all of them.
+void PictureBox::CollectDrawn() const {
     int x, y, w, h;
     if (dc_ == platform::kNullDC || !platform::TakeDrawnRect(dc_, &x, &y, &w, &h)) return;
     const QRect drawn(x, y, w, h);
-    imageDirty_ |= drawn;
-    screenStale_ |= drawn;
+    imageDirty_ += drawn;
+    screenStale_ += drawn;
+}
+
+platform::HDC PictureBox::hDC() const {
+    CollectDrawn();
+    return dc_;
 }
 
 // Whatever the running handler draws after this point reaches the screen
@@ -116,23 +124,23 @@ void PictureBox::FlushLater() {
             flushPending_ = false;
             CollectDrawn();
             if (!screenStale_.isEmpty()) update(InnerToWidget(screenStale_));
-            screenStale_ = QRect();
+            screenStale_ = QRegion();
         },
         Qt::QueuedConnection);
 }
 
 void PictureBox::Cls() {
     CollectDrawn();
-    ResetImage(imageDirty_);
-    update(InnerToWidget(imageDirty_ | screenStale_));
-    imageDirty_ = screenStale_ = QRect();
+    for (const QRect& r : imageDirty_) ResetImage(r);
+    update(InnerToWidget(imageDirty_ + screenStale_));
+    imageDirty_ = screenStale_ = QRegion();
     FlushLater();
 }
 
 void PictureBox::Refresh() {
     CollectDrawn();
     if (!screenStale_.isEmpty()) repaint(InnerToWidget(screenStale_));
-    screenStale_ = QRect();
+    screenStale_ = QRegion();
 }
 
 void PictureBox::AddShape(Shape* shape) { shapes_.push_back(shape); }
@@ -166,16 +174,23 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     frame(outer.adjusted(1, 1, -1, -1), dark, face);
 
     const QRect inner(kBorder, kBorder, innerWidth_, innerHeight_);
-    if (settings_.autoRedraw && !view_.isNull() && innerWidth_ > 0)
-        p.drawImage(inner.topLeft(), view_, QRect(0, 0, innerWidth_, innerHeight_));
-    else if (!GetPicture().isNull())
+    if (settings_.autoRedraw && !view_.isNull() && innerWidth_ > 0) {
+        // Only the parts asked for: each a plain copy of the image's rows.
+        for (const QRect& r : event->region() & inner)
+            p.drawImage(r.topLeft(), view_, r.translated(-kBorder, -kBorder));
+    } else if (!GetPicture().isNull())
         p.drawImage(inner.topLeft(), GetPicture());
     else
         p.fillRect(inner, palette().color(QPalette::Window));
 
     p.setClipRect(inner, Qt::IntersectClip);
     p.translate(kBorder, kBorder);
-    for (const Shape* s : shapes_) s->Paint(p);
+    // Shapes outside the area asked for cost nothing (a pixel of margin for
+    // the antialiased edge).
+    const QRegion asked = event->region().translated(-kBorder, -kBorder);
+    for (const Shape* s : shapes_)
+        if (s->Visible() && asked.intersects(s->Bounds().toAlignedRect().adjusted(-1, -1, 1, 1)))
+            s->Paint(p);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include "platform/gdi.h"
@@ -49,7 +50,7 @@ public:
 
     // A DC on the persistent image; null without AutoRedraw. It changes when
     // a picture of another size arrives, so read it afresh for each use.
-    platform::HDC hDC() const { return dc_; }
+    platform::HDC hDC() const;
 
     // Resets the persistent image to the picture; repaints once the running
     // handler has returned.
@@ -78,8 +79,8 @@ protected:
 private:
     void Resize(int width, int height);
     void ResetImage(const QRect& area);
-    QRect InnerToWidget(const QRect& area) const { return area.translated(kBorder, kBorder); }
-    void CollectDrawn();
+    QRegion InnerToWidget(const QRegion& area) const { return area.translated(kBorder, kBorder); }
+    void CollectDrawn() const;
     void FlushLater();
 
     Settings settings_;
@@ -93,8 +94,8 @@ private:
     // Inner-coordinate areas: where the persistent image differs from the
     // picture, and what was drawn since the screen was last asked to show
     // it. They keep clears and repaints to the parts that changed.
-    QRect imageDirty_;
-    QRect screenStale_;
+    mutable QRegion imageDirty_;
+    mutable QRegion screenStale_;
     bool flushPending_ = false;
     std::vector<Shape*> shapes_;
 };

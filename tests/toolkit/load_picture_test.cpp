@@ -64,6 +64,14 @@ TEST_P(LoadPicture, ReportsTheFailureThatHappened) {
 // A JPEG start of image and a frame header for 1024 x 768, then nothing.
 const QByteArray kHeaderOnly = QByteArray::fromHex("ffd8ffc0001108030004000301220002110103110100");
 
+// The first `keep` bytes of an embedded picture: a file cut short, which
+// must not decode into a picture with a grey or missing part.
+QByteArray CutShort(const char* resource, qsizetype keep) {
+    QFile file{QString(resource)};
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().left(keep);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Pictures, LoadPicture,
     ::testing::Values(
@@ -72,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ValidCaseWithoutMemory", {}, assets::kWatchCase, 256 << 10, kOutOfMemory},
         Case{"Garbage", QByteArray(4096, 'x'), nullptr, std::nullopt, kInvalid},
         Case{"GarbageWithLittleMemory", QByteArray(4096, 'x'), nullptr, 1 << 20, kInvalid},
-        Case{"JpegHeaderWithoutData", kHeaderOnly, nullptr, std::nullopt, kInvalid}),
+        Case{"JpegHeaderWithoutData", kHeaderOnly, nullptr, std::nullopt, kInvalid},
+        Case{"JpegCutShort", CutShort(assets::kBack2, 20000), nullptr, std::nullopt, kInvalid},
+        Case{"BmpCutShort", CutShort(assets::kModelA, 4000), nullptr, std::nullopt, kInvalid}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
