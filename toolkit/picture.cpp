@@ -46,17 +46,26 @@ Picture LoadPicture(const QString& path) {
     return LoadThroughQt(path);
 }
 
-QIcon LoadIcon(const QString& path) {
-    QIcon icon;
+namespace {
+
+std::vector<QImage> IconImagesThroughQt(const QString& path) {
+    std::vector<QImage> images;
     QImageReader reader(path);
     const int count = reader.imageCount();
     for (int i = 0; i < count && reader.jumpToImage(i); ++i) {
         QImage image = reader.read();
-        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+        if (!image.isNull()) images.push_back(std::move(image));
     }
-    if (icon.isNull()) runtime::RaiseInvalidPicture(path.toStdString());
-    return icon;
+    return images;
 }
+
+std::vector<QImage> IconImages(const QString& path) {
+    if (std::optional<std::vector<QImage>> direct = DecodeIconDirect(PictureBytes(path), path))
+        return std::move(*direct);
+    return IconImagesThroughQt(path);
+}
+
+}  // namespace
 
 // --- Deferred pictures ----------------------------------------------------------
 
@@ -68,9 +77,11 @@ struct DeferredPicture::State {
     std::mutex mutex;
     std::condition_variable done;
     Stage stage = Stage::kWaiting;
+    bool isIcon = false;  // an icon file: `images` instead of `picture`
     bool queued = false;  // given to the worker (under the registry's lock)
     std::optional<QSize> size;
     Picture picture;
+    std::vector<QImage> images;
     std::exception_ptr error;
 
     // Takes the decoding on if nobody has; false when someone has.
@@ -81,10 +92,11 @@ struct DeferredPicture::State {
         return true;
     }
 
-    void Finish(Picture decoded, std::exception_ptr failure) {
+    void Finish(Picture decoded, std::vector<QImage> icon, std::exception_ptr failure) {
         {
             std::lock_guard lock(mutex);
             picture = std::move(decoded);
+            images = std::move(icon);
             error = std::move(failure);
             stage = Stage::kDone;
         }
@@ -144,15 +156,23 @@ private:
             }
             if (!state->Claim()) continue;  // the user-interface thread got there first
             try {
-                std::optional<Picture> picture =
-                    DecodeDirect(PictureBytes(state->path), state->path);
+                const QByteArray bytes = PictureBytes(state->path);
+                if (state->isIcon) {
+                    std::optional<std::vector<QImage>> icon = DecodeIconDirect(bytes, state->path);
+                    if (icon)
+                        state->Finish({}, std::move(*icon), nullptr);
+                    else
+                        state->Release();
+                    continue;
+                }
+                std::optional<Picture> picture = DecodeDirect(bytes, state->path);
                 if (!picture) {
                     state->Release();
                     continue;
                 }
-                state->Finish(std::move(*picture), nullptr);
+                state->Finish(std::move(*picture), {}, nullptr);
             } catch (...) {
-                state->Finish({}, std::current_exception());
+                state->Finish({}, {}, std::current_exception());
             }
         }
     }
@@ -174,10 +194,14 @@ std::map<QString, std::shared_ptr<DeferredPicture::State>>& Registry() {
 
 // The state of `path`, made if new; `queue` marks it as given to the
 // worker and says whether it was not yet.
-std::shared_ptr<DeferredPicture::State> StateOf(const QString& path, bool* queue = nullptr) {
+std::shared_ptr<DeferredPicture::State> StateOf(const QString& path, bool* queue = nullptr,
+                                                bool icon = false) {
     std::lock_guard lock(registryMutex);
-    auto& slot = Registry()[path];
-    if (!slot) slot = std::make_shared<DeferredPicture::State>(path);
+    auto& slot = Registry()[icon ? QStringLiteral("icon:") + path : path];
+    if (!slot) {
+        slot = std::make_shared<DeferredPicture::State>(path);
+        slot->isIcon = icon;
+    }
     if (queue) {
         *queue = !slot->queued;
         slot->queued = true;
@@ -207,9 +231,9 @@ const Picture& DeferredPicture::Get() const {
     State& s = *state_;
     if (s.Claim()) {
         try {
-            s.Finish(LoadPicture(s.path), nullptr);
+            s.Finish(LoadPicture(s.path), {}, nullptr);
         } catch (...) {
-            s.Finish({}, std::current_exception());
+            s.Finish({}, {}, std::current_exception());
         }
     }
     std::unique_lock lock(s.mutex);
@@ -232,5 +256,35 @@ void DecodeAhead(const std::vector<QString>& paths) {
 }
 
 DeferredPicture PictureOf(const QString& path) { return DeferredPicture(StateOf(path)); }
+
+void DecodeIconAhead(const QString& path) {
+    bool queue = false;
+    std::shared_ptr<DeferredPicture::State> state = StateOf(path, &queue, true);
+    if (queue) Decoder::Get().Add(std::move(state));
+}
+
+QIcon LoadIcon(const QString& path) {
+    using Stage = DeferredPicture::State::Stage;
+    DeferredPicture::State& s = *StateOf(path, nullptr, true);
+    if (s.Claim()) {
+        try {
+            s.Finish({}, IconImages(path), nullptr);
+        } catch (...) {
+            s.Finish({}, {}, std::current_exception());
+        }
+    }
+    std::unique_lock lock(s.mutex);
+    s.done.wait(lock, [&] { return s.stage != Stage::kDecoding; });
+    if (s.stage == Stage::kWaiting) {
+        lock.unlock();
+        return LoadIcon(path);  // released by the worker: a kind for Qt's reader
+    }
+    if (s.error) std::rethrow_exception(s.error);
+    // Pixmaps need the application object: made here, on its thread.
+    QIcon icon;
+    for (const QImage& image : s.images) icon.addPixmap(QPixmap::fromImage(image));
+    if (icon.isNull()) runtime::RaiseInvalidPicture(path.toStdString());
+    return icon;
+}
 
 }  // namespace toolkit

@@ -20,7 +20,9 @@ using Picture = QImage;  // always Format_RGB32 once loaded
 // there is no memory for its pixels.
 Picture LoadPicture(const QString& path);
 
-// Every image of an icon file, so the window manager can pick its size.
+// Every image of an icon file, so the window manager can pick its size;
+// the images DecodeIconAhead decoded when it was asked to. Call on the
+// application's thread, once the application object exists.
 QIcon LoadIcon(const QString& path);
 
 // A picture decoded once, by a worker thread (DecodeAhead) or else on the
@@ -55,6 +57,11 @@ private:
 // before the application object exists: only JPEG and 24-bit BMP are
 // decoded there (any other kind waits for its first Get()).
 void DecodeAhead(const std::vector<QString>& paths);
+
+// Starts decoding the images of the icon file `path` on the decoding
+// thread, as DecodeAhead does for pictures (palettised icon images only;
+// any other kind waits for LoadIcon).
+void DecodeIconAhead(const QString& path);
 
 // The picture of `path`, one decoding per path in the process: the one
 // DecodeAhead is decoding or has decoded, else one a later DecodeAhead

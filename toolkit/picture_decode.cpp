@@ -145,7 +145,76 @@ Picture DecodeBmp24(const QByteArray& b, const Bmp24& h, const QString& path) {
     return image;
 }
 
+// --- ICO -----------------------------------------------------------------------
+
+// One entry: a bitmap header whose height counts the colour rows and the
+// mask rows, a palette, the colour rows and the mask rows, each bottom row
+// first and padded to 4 bytes.
+std::optional<QImage> DecodeIconEntry(const QByteArray& b, qsizetype at, qsizetype size,
+                                      const QString& path) {
+    auto invalid = [&]() -> std::optional<QImage> {
+        runtime::RaiseInvalidPicture(path.toStdString());
+    };
+    if (at < 0 || size < 40 || at + size > b.size()) return invalid();
+    if (b.mid(at, 4) == QByteArray::fromHex("89504e47")) return std::nullopt;  // PNG inside
+    const std::uint32_t headerSize = Le(b, at, 4);
+    const auto width = static_cast<std::int32_t>(Le(b, at + 4, 4));
+    const auto doubled = static_cast<std::int32_t>(Le(b, at + 8, 4));
+    const std::uint32_t bits = Le(b, at + 14, 2);
+    if (headerSize < 40 || Le(b, at + 16, 4) != 0 || (bits != 1 && bits != 4 && bits != 8))
+        return std::nullopt;
+    if (width <= 0 || width > 256 || doubled <= 0 || doubled % 2 != 0 || doubled / 2 > 256)
+        return invalid();
+    const int height = doubled / 2;
+    const std::uint32_t used = Le(b, at + 32, 4);
+    const std::uint32_t colours = used != 0 && used < (1u << bits) ? used : 1u << bits;
+    const qsizetype palette = at + headerSize;
+    const qsizetype colourStride = ((static_cast<qsizetype>(width) * bits + 31) / 32) * 4;
+    const qsizetype maskStride = ((static_cast<qsizetype>(width) + 31) / 32) * 4;
+    const qsizetype colourRows = palette + 4 * static_cast<qsizetype>(colours);
+    const qsizetype maskRows = colourRows + colourStride * height;
+    if (maskRows + maskStride * height > at + size) return invalid();
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) runtime::RaiseOutOfMemory();
+    const auto* data = reinterpret_cast<const std::uint8_t*>(b.constData());
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* colour = data + colourRows + colourStride * (height - 1 - y);
+        const std::uint8_t* mask = data + maskRows + maskStride * (height - 1 - y);
+        auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            if ((mask[x / 8] >> (7 - x % 8)) & 1) {
+                out[x] = 0;  // transparent
+                continue;
+            }
+            // The leftmost pixel in the high bits of its byte.
+            const unsigned bit = static_cast<unsigned>(x) * bits;
+            const unsigned index = (colour[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+            if (index >= colours) return invalid();
+            const std::uint8_t* q = data + palette + 4 * index;  // blue, green, red, unused
+            out[x] = 0xFF000000u | std::uint32_t{q[2]} << 16 | std::uint32_t{q[1]} << 8 | q[0];
+        }
+    }
+    return image;
+}
+
 }  // namespace
+
+std::optional<std::vector<QImage>> DecodeIconDirect(const QByteArray& b, const QString& path) {
+    if (b.size() < 6 || Le(b, 0, 2) != 0 || Le(b, 2, 2) != 1) return std::nullopt;
+    const std::uint32_t count = Le(b, 4, 2);
+    if (count == 0 || 6 + 16 * static_cast<qsizetype>(count) > b.size())
+        runtime::RaiseInvalidPicture(path.toStdString());
+    std::vector<QImage> images;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const qsizetype entry = 6 + 16 * static_cast<qsizetype>(i);
+        std::optional<QImage> image =
+            DecodeIconEntry(b, static_cast<qsizetype>(Le(b, entry + 12, 4)),
+                            static_cast<qsizetype>(Le(b, entry + 8, 4)), path);
+        if (!image) return std::nullopt;
+        images.push_back(std::move(*image));
+    }
+    return images;
+}
 
 QByteArray PictureBytes(const QString& path) {
     if (path.startsWith(QLatin1Char(':'))) {

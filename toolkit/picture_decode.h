@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include <QByteArray>
+#include <QImage>
 #include <QSize>
 
 #include "toolkit/picture.h"
@@ -27,6 +29,13 @@ QByteArray PictureBytes(const QString& path);
 // would only warn about (a picture cut short), and "Out of memory" (7)
 // when the pixels find no memory.
 std::optional<Picture> DecodeDirect(const QByteArray& bytes, const QString& path);
+
+// Every image of an icon file whose images are uncompressed bitmaps of 1,
+// 4 or 8 bits per pixel (a palette and a transparency mask each), as
+// ARGB32_Premultiplied, in the file's order; nothing for other icon files,
+// which Qt's reader decodes. Raises "Invalid picture" naming `path` for a
+// damaged one.
+std::optional<std::vector<QImage>> DecodeIconDirect(const QByteArray& bytes, const QString& path);
 
 // The size in a JPEG's or BMP's header, read without decoding; an invalid
 // size when there is none to read.

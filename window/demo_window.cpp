@@ -96,7 +96,10 @@ frmDemo::frmDemo(toolkit::Services services)
 
 frmDemo::~frmDemo() = default;
 
-void frmDemo::DecodePicturesAhead() { toolkit::DecodeAhead(kFirstFramePictures); }
+void frmDemo::DecodePicturesAhead() {
+    toolkit::DecodeIconAhead(QString(assets::kIcon));  // needed first, by the window itself
+    toolkit::DecodeAhead(kFirstFramePictures);
+}
 
 void frmDemo::paintEvent(QPaintEvent* event) {
     toolkit::Form::paintEvent(event);
