@@ -12,6 +12,8 @@ import json
 import statistics
 import sys
 
+from report_table import missed_status
+
 # How much the demo's resident memory may grow over the measured minute.
 RSS_GROWTH_MB = 1.0
 
@@ -71,9 +73,7 @@ def main(path):
         print(f"| {label} | {value:.3f} | {'yes' if ok else 'NO'} |")
         if not ok:
             missed.append(f"{label}: {value:.3f} (limit {limit})")
-    for goal in missed:
-        print(f"goal missed: {goal}", file=sys.stderr)
-    return 1 if missed else 0
+    return missed_status(missed)
 
 
 if __name__ == "__main__":

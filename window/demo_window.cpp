@@ -38,6 +38,7 @@ const QRect kRestoredPlacement(198, 49, 933, 743);
 // frame is drawn, so that none of them delays it.
 const std::vector<QString> kFirstFramePictures = {assets::kBack1, assets::kWatchCase,
                                                   assets::kModelB};
+constexpr int kLaterPicturesAfterMs = 250;  // after the first paint; 20 s before Timer3 needs one
 const std::vector<QString> kLaterPictures = {assets::kBack2, assets::kBack3,  assets::kBack4,
                                              assets::kBack5, assets::kModelA, assets::kModelC,
                                              assets::kModelD};
@@ -105,8 +106,9 @@ void frmDemo::paintEvent(QPaintEvent* event) {
     toolkit::Form::paintEvent(event);
     if (laterPicturesQueued_) return;
     laterPicturesQueued_ = true;
-    // Queued: the first frame goes to the screen before the decoding starts.
-    QTimer::singleShot(0, this, [] { toolkit::DecodeAhead(kLaterPictures); });
+    // Once the X server has put the first frame on the screen: a decoding
+    // beside it took the second core from the server and delayed it.
+    QTimer::singleShot(kLaterPicturesAfterMs, this, [] { toolkit::DecodeAhead(kLaterPictures); });
 }
 
 void frmDemo::Start() {
