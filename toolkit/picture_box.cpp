@@ -170,10 +170,12 @@ void PictureBox::paintEvent(QPaintEvent* event) {
         p.drawLine(r.bottomLeft(), r.bottomRight());
         p.drawLine(r.topRight(), r.bottomRight());
     };
-    frame(outer, shadow, light);
-    frame(outer.adjusted(1, 1, -1, -1), dark, face);
-
     const QRect inner(kBorder, kBorder, innerWidth_, innerHeight_);
+    // A repaint of what a composite drew lies inside the border.
+    if (!(event->region() - inner).isEmpty()) {
+        frame(outer, shadow, light);
+        frame(outer.adjusted(1, 1, -1, -1), dark, face);
+    }
     if (settings_.autoRedraw && !view_.isNull() && innerWidth_ > 0) {
         // Only the parts asked for: each a plain copy of the image's rows.
         for (const QRect& r : event->region() & inner)
