@@ -93,6 +93,7 @@ struct DeferredPicture::State {
     }
 
     void Finish(Picture decoded, std::vector<QImage> icon, std::exception_ptr failure) {
+        if (!failure) ForgetPictureBytes(path);
         {
             std::lock_guard lock(mutex);
             picture = std::move(decoded);

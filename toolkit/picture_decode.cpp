@@ -1,5 +1,8 @@
 #include "toolkit/picture_decode.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -230,6 +233,19 @@ QByteArray PictureBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
+}
+
+void ForgetPictureBytes(const QString& path) {
+    if (!path.startsWith(QLatin1Char(':'))) return;
+    const QResource resource(path);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression) return;
+    // Whole pages inside the picture's bytes only: the neighbours' stay.
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(resource.data());
+    const std::uintptr_t first = (begin + page - 1) / page * page;
+    const std::uintptr_t last =
+        (begin + static_cast<std::uintptr_t>(resource.size())) / page * page;
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
 std::optional<Picture> DecodeDirect(const QByteArray& bytes, const QString& path) {

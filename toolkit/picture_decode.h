@@ -23,6 +23,11 @@ namespace toolkit {
 // finds no memory to be expanded into.
 QByteArray PictureBytes(const QString& path);
 
+// Takes the pages of an embedded picture's bytes out of the resident set
+// once it is decoded: they stay in the program's file and come back if read
+// again. Nothing for a file or a resource stored compressed.
+void ForgetPictureBytes(const QString& path);
+
 // The decoded picture when `bytes` are a JPEG or a 24-bit uncompressed BMP;
 // nothing for other formats, which Qt's readers decode. Raises "Invalid
 // picture" (481) naming `path` for damaged data, also data that libjpeg
