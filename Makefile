@@ -6,7 +6,7 @@ JOBS      ?= $(shell nproc)
 # Debian 12 packages, grouped by the command that needs them: each command
 # installs its own group and those of the commands it stands on.
 # make run: building and running the programs.
-DEBS_BUILD = cmake g++ make pkgconf git python3 qt6-base-dev libhwy-dev libx11-dev libxcb1-dev
+DEBS_BUILD = cmake g++ make pkgconf git python3 qt6-base-dev libhwy-dev libjpeg-dev libx11-dev libxcb1-dev
 DEBS_SOUND = libsndfile1-dev libasound2-dev
 DEBS_RUN = $(DEBS_BUILD) $(DEBS_SOUND)
 # make test, besides those: GoogleTest and the validators the install test runs.
@@ -32,8 +32,10 @@ DEBS_TEST = $(DEBS_RUN) $(DEBS_TESTS) $(DEBS_DESKTOP_TESTS) $(DEBS_SOUND_TESTS)
 # validators, man to render the manual pages).
 DEBS_PACKAGE = build-essential dpkg-dev debhelper devscripts lintian appstream desktop-file-utils man-db
 # make bench, besides the build's and GoogleTest: Google Benchmark and the
-# peers the blend is measured against.
-DEBS_BENCH = libbenchmark-dev libsdl2-dev libpixman-1-dev
+# peers the blend is measured against; for the start-up and running cost,
+# an X server, a window manager and XCB's Damage extension (to see the
+# first frame arrive).
+DEBS_BENCH = libbenchmark-dev libsdl2-dev libpixman-1-dev xvfb openbox libxcb-damage0-dev
 
 .PHONY: all deps deps-run test-deps build build-run test test-asan test-arm64 run install package package-check bench soak fuzz pictures format clean
 
@@ -132,18 +134,23 @@ package-check: package
 	python3 tests/package/check_package.py $(PACKAGE_DIR)
 
 # Medians of five repetitions, then the table with ratios and speed goals;
-# fails when a goal is missed.
+# then the demo's start-up and running cost beside a bare Qt window (15
+# starts each, three minutes side by side; STARTUP_BENCH_ARGS="--starts N
+# --runs N --seconds S" to change them). Fails when a goal is missed.
 # The benchmarks share the tests' support code (the scene, the blit model),
 # so they build with the tests' packages too, but run none of the tests.
 bench:
 	@$(MAKE) --no-print-directory deps DEBS="$(DEBS_RUN) $(DEBS_TESTS) $(DEBS_BENCH)" DEPS_SOUND_SERVER=
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLEND_TESTS=ON -DBLEND_BENCH=ON
-	cmake --build $(BUILD) -j $(JOBS) --target compositing_bench
+	cmake --build $(BUILD) -j $(JOBS) --target compositing_bench startup_bench
 	@mkdir -p $(BUILD)/bench
 	$(BUILD)/bin/compositing_bench --benchmark_out=$(BUILD)/bench/compositing.json \
 	  --benchmark_out_format=json --benchmark_repetitions=5 \
 	  --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true
-	python3 bench/report_table.py $(BUILD)/bench/compositing.json
+	$(BUILD)/bin/startup_bench $(BUILD)/bin/blenddemo $(BUILD)/bin/bare_window \
+	  $(BUILD)/bench/startup.json $(STARTUP_BENCH_ARGS)
+	@status=0; python3 bench/report_table.py $(BUILD)/bench/compositing.json || status=1; \
+	  echo; python3 bench/startup_report.py $(BUILD)/bench/startup.json || status=1; exit $$status
 
 pictures: deps-run $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target pictures

@@ -149,14 +149,16 @@ int main(int argc, char** argv) {
                      command);
         return kNoDisplayExitCode;
     }
+    // The first frame's pictures decode beside the application's start.
+    window::frmDemo::DecodePicturesAhead();
     // The Wayland application id and the desktop entry's name: the desktop
     // finds the entry, and so the icon, by it.
     QGuiApplication::setDesktopFileName(QStringLiteral(BLEND_APP_ID));
     auto opening = std::make_unique<DisplayOpening>();
     toolkit::Application app(argc, argv);
     opening.reset();
-    // Building the window decodes every picture; a failure there ends the
-    // program like an error in any handler.
+    // A failure while the window is built or loaded (a picture that cannot
+    // be decoded among them) ends the program like an error in any handler.
     std::unique_ptr<window::frmDemo> demo;
     toolkit::RunHandler([&] { demo = std::make_unique<window::frmDemo>(); });
     demo->Start();

@@ -114,6 +114,11 @@ def main(path):
         if name in times and all(i in times for i in inputs):
             print(f"| {name} / ({label}) | {times[name] / formula(times):.3f} | "
                   f"{cpu[name] / formula(cpu):.3f} |")
+    return missed_status(missed)
+
+
+def missed_status(missed):
+    """Names each missed goal on stderr; the exit status: 1 when any was."""
     for goal in missed:
         print(f"goal missed: {goal}", file=sys.stderr)
     return 1 if missed else 0

@@ -1,13 +1,25 @@
 #include "toolkit/picture.h"
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
 #include <QImageReader>
 #include <QPixmap>
 
 #include "runtime/run_time_error.h"
+#include "toolkit/picture_decode.h"
 
 namespace toolkit {
+namespace {
 
-Picture LoadPicture(const QString& path) {
+// Anything the direct decoders do not take, through Qt's readers (on the
+// user-interface thread only: they load Qt's image plugins).
+Picture LoadThroughQt(const QString& path) {
     QImageReader reader(path);
     const QSize size = reader.size();
     // A decoder that cannot get its image's memory fails like one that meets
@@ -26,14 +38,252 @@ Picture LoadPicture(const QString& path) {
     return converted;
 }
 
-QIcon LoadIcon(const QString& path) {
-    QIcon icon;
+}  // namespace
+
+Picture LoadPicture(const QString& path) {
+    if (std::optional<Picture> direct = DecodeDirect(PictureBytes(path), path))
+        return std::move(*direct);
+    return LoadThroughQt(path);
+}
+
+namespace {
+
+std::vector<QImage> IconImagesThroughQt(const QString& path) {
+    std::vector<QImage> images;
     QImageReader reader(path);
     const int count = reader.imageCount();
     for (int i = 0; i < count && reader.jumpToImage(i); ++i) {
         QImage image = reader.read();
-        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+        if (!image.isNull()) images.push_back(std::move(image));
     }
+    return images;
+}
+
+std::vector<QImage> IconImages(const QString& path) {
+    if (std::optional<std::vector<QImage>> direct = DecodeIconDirect(PictureBytes(path), path))
+        return std::move(*direct);
+    return IconImagesThroughQt(path);
+}
+
+}  // namespace
+
+// --- Deferred pictures ----------------------------------------------------------
+
+struct DeferredPicture::State {
+    explicit State(QString p) : path(std::move(p)) {}
+
+    enum class Stage { kWaiting, kDecoding, kDone };
+    const QString path;
+    std::mutex mutex;
+    std::condition_variable done;
+    Stage stage = Stage::kWaiting;
+    bool isIcon = false;  // an icon file: `images` instead of `picture`
+    bool queued = false;  // given to the worker (under the registry's lock)
+    std::optional<QSize> size;
+    Picture picture;
+    std::vector<QImage> images;
+    std::exception_ptr error;
+
+    // Takes the decoding on if nobody has; false when someone has.
+    bool Claim() {
+        std::lock_guard lock(mutex);
+        if (stage != Stage::kWaiting) return false;
+        stage = Stage::kDecoding;
+        return true;
+    }
+
+    void Finish(Picture decoded, std::vector<QImage> icon, std::exception_ptr failure) {
+        if (!failure) ForgetPictureBytes(path);
+        {
+            std::lock_guard lock(mutex);
+            picture = std::move(decoded);
+            images = std::move(icon);
+            error = std::move(failure);
+            stage = Stage::kDone;
+        }
+        done.notify_all();
+    }
+
+    // A kind the worker may not decode goes back to waiting for Get().
+    void Release() {
+        {
+            std::lock_guard lock(mutex);
+            stage = Stage::kWaiting;
+        }
+        done.notify_all();
+    }
+};
+
+namespace {
+
+// The one decoding thread: takes pictures in order, ends with the process.
+class Decoder {
+public:
+    static Decoder& Get() {
+        static Decoder decoder;
+        return decoder;
+    }
+
+    void Add(std::shared_ptr<DeferredPicture::State> state) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(state));
+            if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        }
+        wake_.notify_one();
+    }
+
+    ~Decoder() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    Decoder() = default;
+
+    void Run() {
+        for (;;) {
+            std::shared_ptr<DeferredPicture::State> state;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+                if (stop_) return;
+                state = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            if (!state->Claim()) continue;  // the user-interface thread got there first
+            try {
+                const QByteArray bytes = PictureBytes(state->path);
+                if (state->isIcon) {
+                    std::optional<std::vector<QImage>> icon = DecodeIconDirect(bytes, state->path);
+                    if (icon)
+                        state->Finish({}, std::move(*icon), nullptr);
+                    else
+                        state->Release();
+                    continue;
+                }
+                std::optional<Picture> picture = DecodeDirect(bytes, state->path);
+                if (!picture) {
+                    state->Release();
+                    continue;
+                }
+                state->Finish(std::move(*picture), {}, nullptr);
+            } catch (...) {
+                state->Finish({}, {}, std::current_exception());
+            }
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<DeferredPicture::State>> queue_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+// Every deferred picture of the process, by path: one decoding each,
+// whoever asks first.
+std::mutex registryMutex;
+std::map<QString, std::shared_ptr<DeferredPicture::State>>& Registry() {
+    static std::map<QString, std::shared_ptr<DeferredPicture::State>> registry;
+    return registry;
+}
+
+// The state of `path`, made if new; `queue` marks it as given to the
+// worker and says whether it was not yet.
+std::shared_ptr<DeferredPicture::State> StateOf(const QString& path, bool* queue = nullptr,
+                                                bool icon = false) {
+    std::lock_guard lock(registryMutex);
+    auto& slot = Registry()[icon ? QStringLiteral("icon:") + path : path];
+    if (!slot) {
+        slot = std::make_shared<DeferredPicture::State>(path);
+        slot->isIcon = icon;
+    }
+    if (queue) {
+        *queue = !slot->queued;
+        slot->queued = true;
+    }
+    return slot;
+}
+
+}  // namespace
+
+QSize DeferredPicture::Size() const {
+    if (!state_) return {};
+    std::lock_guard lock(state_->mutex);
+    if (state_->stage == State::Stage::kDone && !state_->error) return state_->picture.size();
+    if (!state_->size) {
+        try {
+            state_->size = DirectPictureSize(PictureBytes(state_->path));
+        } catch (...) {
+            state_->size = QSize();  // Get() will raise the error
+        }
+    }
+    return *state_->size;
+}
+
+const Picture& DeferredPicture::Get() const {
+    static const Picture kNone;
+    if (!state_) return kNone;
+    State& s = *state_;
+    if (s.Claim()) {
+        try {
+            s.Finish(LoadPicture(s.path), {}, nullptr);
+        } catch (...) {
+            s.Finish({}, {}, std::current_exception());
+        }
+    }
+    std::unique_lock lock(s.mutex);
+    s.done.wait(lock, [&] { return s.stage != State::Stage::kDecoding; });
+    if (s.stage == State::Stage::kWaiting) {
+        // Released by the worker while we waited: decode it here.
+        lock.unlock();
+        return Get();
+    }
+    if (s.error) std::rethrow_exception(s.error);
+    return s.picture;
+}
+
+void DecodeAhead(const std::vector<QString>& paths) {
+    for (const QString& path : paths) {
+        bool queue = false;
+        std::shared_ptr<DeferredPicture::State> state = StateOf(path, &queue);
+        if (queue) Decoder::Get().Add(std::move(state));
+    }
+}
+
+DeferredPicture PictureOf(const QString& path) { return DeferredPicture(StateOf(path)); }
+
+void DecodeIconAhead(const QString& path) {
+    bool queue = false;
+    std::shared_ptr<DeferredPicture::State> state = StateOf(path, &queue, true);
+    if (queue) Decoder::Get().Add(std::move(state));
+}
+
+QIcon LoadIcon(const QString& path) {
+    using Stage = DeferredPicture::State::Stage;
+    DeferredPicture::State& s = *StateOf(path, nullptr, true);
+    if (s.Claim()) {
+        try {
+            s.Finish({}, IconImages(path), nullptr);
+        } catch (...) {
+            s.Finish({}, {}, std::current_exception());
+        }
+    }
+    std::unique_lock lock(s.mutex);
+    s.done.wait(lock, [&] { return s.stage != Stage::kDecoding; });
+    if (s.stage == Stage::kWaiting) {
+        lock.unlock();
+        return LoadIcon(path);  // released by the worker: a kind for Qt's reader
+    }
+    if (s.error) std::rethrow_exception(s.error);
+    // Pixmaps need the application object: made here, on its thread.
+    QIcon icon;
+    for (const QImage& image : s.images) icon.addPixmap(QPixmap::fromImage(image));
     if (icon.isNull()) runtime::RaiseInvalidPicture(path.toStdString());
     return icon;
 }

@@ -23,14 +23,37 @@ PictureBox::~PictureBox() {
     if (dc_ != platform::kNullDC) platform::DeleteDC(dc_);
 }
 
+void PictureBox::SetPicture(const DeferredPicture& picture) {
+    if (settings_.autoRedraw) {
+        SetPicture(picture.Get());
+        return;
+    }
+    picture_ = Picture();
+    pending_ = picture;
+    if (settings_.autoSize) {
+        const QSize size = picture.Size();
+        Resize(std::max(size.width(), 0), std::max(size.height(), 0));
+    }
+    update();
+}
+
+const Picture& PictureBox::GetPicture() const {
+    if (!pending_.IsNull()) {
+        picture_ = pending_.Get();
+        pending_ = DeferredPicture();
+    }
+    return picture_;
+}
+
 void PictureBox::SetPicture(const Picture& picture) {
+    pending_ = DeferredPicture();
     picture_ = picture.format() == QImage::Format_RGB32
                    ? picture
                    : picture.convertToFormat(QImage::Format_RGB32);
     if (settings_.autoSize) Resize(picture_.width(), picture_.height());
     CollectDrawn();
     ResetImage(QRect(0, 0, innerWidth_, innerHeight_));
-    imageDirty_ = screenStale_ = QRect();
+    imageDirty_ = screenStale_ = QRegion();
     update();
 }
 
@@ -42,12 +65,15 @@ void PictureBox::Resize(int width, int height) {
     if (!settings_.autoRedraw || sameSize) return;
     if (dc_ != platform::kNullDC) platform::DeleteDC(dc_);
     dc_ = platform::kNullDC;
-    pixels_.assign(static_cast<std::size_t>(std::max(width, 1)) * std::max(height, 1), 0xFF000000u);
-    imageDirty_ = screenStale_ = QRect();
-    view_ = QImage(reinterpret_cast<uchar*>(pixels_.data()), std::max(width, 1),
-                   std::max(height, 1), std::max(width, 1) * 4, QImage::Format_RGB32);
+    // Left unset: every caller resets the whole image from the picture next.
+    pixels_.reset(
+        new std::uint32_t[static_cast<std::size_t>(std::max(width, 1)) * std::max(height, 1)]);
+    if (width == 0 || height == 0) pixels_[0] = 0xFF000000u;
+    imageDirty_ = screenStale_ = QRegion();
+    view_ = QImage(reinterpret_cast<uchar*>(pixels_.get()), std::max(width, 1), std::max(height, 1),
+                   std::max(width, 1) * 4, QImage::Format_RGB32);
     if (width > 0 && height > 0)
-        dc_ = platform::CreateSurfaceDC(pixels_.data(), width, height, width * 4);
+        dc_ = platform::CreateSurfaceDC(pixels_.get(), width, height, width * 4);
 }
 
 // Copies `area` of the picture back into the persistent image; where the
@@ -59,7 +85,7 @@ void PictureBox::ResetImage(const QRect& area) {
     const std::uint32_t back = palette().color(QPalette::Window).rgb() | 0xFF000000u;
     const QRect fromPicture = r & picture_.rect();
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * innerWidth_;
+        std::uint32_t* row = pixels_.get() + static_cast<std::size_t>(y) * innerWidth_;
         if (fromPicture.isEmpty() || y > fromPicture.bottom()) {
             std::fill(row + r.left(), row + r.right() + 1, back);
             continue;
@@ -71,12 +97,20 @@ void PictureBox::ResetImage(const QRect& area) {
     }
 }
 
-void PictureBox::CollectDrawn() {
+// Each reading of hDC() ends one drawing, so that the composites of one
+// handler stay apart: clears and repaints then cover what they drew, not
+// the rectangle around all of them.
+void PictureBox::CollectDrawn() const {
     int x, y, w, h;
     if (dc_ == platform::kNullDC || !platform::TakeDrawnRect(dc_, &x, &y, &w, &h)) return;
     const QRect drawn(x, y, w, h);
-    imageDirty_ |= drawn;
-    screenStale_ |= drawn;
+    imageDirty_ += drawn;
+    screenStale_ += drawn;
+}
+
+platform::HDC PictureBox::hDC() const {
+    CollectDrawn();
+    return dc_;
 }
 
 // Whatever the running handler draws after this point reaches the screen
@@ -90,23 +124,23 @@ void PictureBox::FlushLater() {
             flushPending_ = false;
             CollectDrawn();
             if (!screenStale_.isEmpty()) update(InnerToWidget(screenStale_));
-            screenStale_ = QRect();
+            screenStale_ = QRegion();
         },
         Qt::QueuedConnection);
 }
 
 void PictureBox::Cls() {
     CollectDrawn();
-    ResetImage(imageDirty_);
-    update(InnerToWidget(imageDirty_ | screenStale_));
-    imageDirty_ = screenStale_ = QRect();
+    for (const QRect& r : imageDirty_) ResetImage(r);
+    update(InnerToWidget(imageDirty_ + screenStale_));
+    imageDirty_ = screenStale_ = QRegion();
     FlushLater();
 }
 
 void PictureBox::Refresh() {
     CollectDrawn();
     if (!screenStale_.isEmpty()) repaint(InnerToWidget(screenStale_));
-    screenStale_ = QRect();
+    screenStale_ = QRegion();
 }
 
 void PictureBox::AddShape(Shape* shape) { shapes_.push_back(shape); }
@@ -136,20 +170,29 @@ void PictureBox::paintEvent(QPaintEvent* event) {
         p.drawLine(r.bottomLeft(), r.bottomRight());
         p.drawLine(r.topRight(), r.bottomRight());
     };
-    frame(outer, shadow, light);
-    frame(outer.adjusted(1, 1, -1, -1), dark, face);
-
     const QRect inner(kBorder, kBorder, innerWidth_, innerHeight_);
-    if (settings_.autoRedraw && !view_.isNull() && innerWidth_ > 0)
-        p.drawImage(inner.topLeft(), view_, QRect(0, 0, innerWidth_, innerHeight_));
-    else if (!picture_.isNull())
-        p.drawImage(inner.topLeft(), picture_);
+    // A repaint of what a composite drew lies inside the border.
+    if (!(event->region() - inner).isEmpty()) {
+        frame(outer, shadow, light);
+        frame(outer.adjusted(1, 1, -1, -1), dark, face);
+    }
+    if (settings_.autoRedraw && !view_.isNull() && innerWidth_ > 0) {
+        // Only the parts asked for: each a plain copy of the image's rows.
+        for (const QRect& r : event->region() & inner)
+            p.drawImage(r.topLeft(), view_, r.translated(-kBorder, -kBorder));
+    } else if (!GetPicture().isNull())
+        p.drawImage(inner.topLeft(), GetPicture());
     else
         p.fillRect(inner, palette().color(QPalette::Window));
 
     p.setClipRect(inner, Qt::IntersectClip);
     p.translate(kBorder, kBorder);
-    for (const Shape* s : shapes_) s->Paint(p);
+    // Shapes outside the area asked for cost nothing (a pixel of margin for
+    // the antialiased edge).
+    const QRegion asked = event->region().translated(-kBorder, -kBorder);
+    for (const Shape* s : shapes_)
+        if (s->Visible() && asked.intersects(s->Bounds().toAlignedRect().adjusted(-1, -1, 1, 1)))
+            s->Paint(p);
 }
 
 namespace {

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include "platform/gdi.h"
@@ -33,7 +35,12 @@ public:
     // Makes `picture` the background; with AutoSize the inner area takes its
     // size; with AutoRedraw the persistent image is reset to it at once.
     void SetPicture(const Picture& picture);
-    const Picture& GetPicture() const { return picture_; }
+    // A picture still being decoded, for a box that only keeps it (no
+    // AutoRedraw): it is waited for, or decoded, when first asked for, and
+    // a failed decoding raises its error then. AutoSize takes the size from
+    // the picture's header at once.
+    void SetPicture(const DeferredPicture& picture);
+    const Picture& GetPicture() const;
 
     // Inner drawing area and outer extent (border included), in pixels.
     float ScaleWidth() const { return static_cast<float>(innerWidth_); }
@@ -43,7 +50,7 @@ public:
 
     // A DC on the persistent image; null without AutoRedraw. It changes when
     // a picture of another size arrives, so read it afresh for each use.
-    platform::HDC hDC() const { return dc_; }
+    platform::HDC hDC() const;
 
     // Resets the persistent image to the picture; repaints once the running
     // handler has returned.
@@ -72,22 +79,23 @@ protected:
 private:
     void Resize(int width, int height);
     void ResetImage(const QRect& area);
-    QRect InnerToWidget(const QRect& area) const { return area.translated(kBorder, kBorder); }
-    void CollectDrawn();
+    QRegion InnerToWidget(const QRegion& area) const { return area.translated(kBorder, kBorder); }
+    void CollectDrawn() const;
     void FlushLater();
 
     Settings settings_;
-    Picture picture_;
+    mutable Picture picture_;
+    mutable DeferredPicture pending_;  // until first asked for
     int innerWidth_ = 0;
     int innerHeight_ = 0;
-    std::vector<std::uint32_t> pixels_;  // persistent image, owned here so the DC can point at it
-    QImage view_;                        // a view over pixels_, never a copy
+    std::unique_ptr<std::uint32_t[]> pixels_;  // persistent image, owned here for the DC
+    QImage view_;                              // a view over pixels_, never a copy
     platform::HDC dc_{};
     // Inner-coordinate areas: where the persistent image differs from the
     // picture, and what was drawn since the screen was last asked to show
     // it. They keep clears and repaints to the parts that changed.
-    QRect imageDirty_;
-    QRect screenStale_;
+    mutable QRegion imageDirty_;
+    mutable QRegion screenStale_;
     bool flushPending_ = false;
     std::vector<Shape*> shapes_;
 };

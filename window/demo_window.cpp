@@ -1,8 +1,10 @@
 #include "window/demo_window.h"
 
 #include <utility>
+#include <vector>
 
 #include <QString>
+#include <QTimer>
 
 #include "assets/pictures.h"
 #include "compositing/alpha_blend_blit.h"
@@ -31,6 +33,15 @@ constexpr toolkit::PictureBox::Settings kStore{false, true};
 
 // Restored placement of the window in the layout, in pixels.
 const QRect kRestoredPlacement(198, 49, 933, 743);
+
+// What Load puts on the first frame, decoded first; the others once that
+// frame is drawn, so that none of them delays it.
+const std::vector<QString> kFirstFramePictures = {assets::kBack1, assets::kWatchCase,
+                                                  assets::kModelB};
+constexpr int kLaterPicturesAfterMs = 250;  // after the first paint; 20 s before Timer3 needs one
+const std::vector<QString> kLaterPictures = {assets::kBack2, assets::kBack3,  assets::kBack4,
+                                             assets::kBack5, assets::kModelA, assets::kModelC,
+                                             assets::kModelD};
 
 }  // namespace
 
@@ -71,7 +82,7 @@ frmDemo::frmDemo(toolkit::Services services)
         {&ModelA, assets::kModelA},       {&ModelB, assets::kModelB}, {&ModelC, assets::kModelC},
         {&ModelD, assets::kModelD},
     };
-    for (const auto& [box, path] : stores) box->SetPicture(toolkit::LoadPicture(QString(path)));
+    for (const auto& [box, path] : stores) box->SetPicture(toolkit::PictureOf(QString(path)));
 
     picBlend.MouseMove = [this](std::int16_t b, std::int16_t s, float x, float y) {
         picBlend_MouseMove(b, s, x, y);
@@ -85,6 +96,20 @@ frmDemo::frmDemo(toolkit::Services services)
 }
 
 frmDemo::~frmDemo() = default;
+
+void frmDemo::DecodePicturesAhead() {
+    toolkit::DecodeIconAhead(QString(assets::kIcon));  // needed first, by the window itself
+    toolkit::DecodeAhead(kFirstFramePictures);
+}
+
+void frmDemo::paintEvent(QPaintEvent* event) {
+    toolkit::Form::paintEvent(event);
+    if (laterPicturesQueued_) return;
+    laterPicturesQueued_ = true;
+    // Once the X server has put the first frame on the screen: a decoding
+    // beside it took the second core from the server and delayed it.
+    QTimer::singleShot(kLaterPicturesAfterMs, this, [] { toolkit::DecodeAhead(kLaterPictures); });
+}
 
 void frmDemo::Start() {
     toolkit::RunHandler([this] { Form_Load(); });

@@ -52,6 +52,14 @@ public:
     // Runs Load, then shows the window maximised.
     void Start();
 
+    // Starts decoding the pictures of the first frame and the icon on a
+    // worker thread,
+    // so that they are ready when Load needs them; safe before the
+    // application object exists. The other pictures are decoded once the
+    // first frame is drawn, or when first needed. Without this call every
+    // picture is decoded when first needed.
+    static void DecodePicturesAhead();
+
     // Blends (SrcX, SrcY, DstW, DstH) of SrcDC onto DstDC at (DstX, DstY);
     // see compositing::KivAlphaBlend. The second marker keeps up with the
     // clock after every row. Returns 0.
@@ -72,6 +80,9 @@ public:
 
     const SceneState& State() const { return state_; }
     SceneState& MutableState() { return state_; }  // for tests that set a scene up
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     friend struct test_support::frmDemoControls;  // the tests' one way to the controls
@@ -100,6 +111,7 @@ private:
 
     toolkit::Services services_;
     SceneState state_;
+    bool laterPicturesQueued_ = false;
 };
 
 }  // namespace window

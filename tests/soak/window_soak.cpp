@@ -141,6 +141,13 @@ int main(int argc, char** argv) {
         demo.MutableState().CurMinute = minute;
         controls.Timer2.Fire();
     }
+    // The running program has every picture decoded shortly after its first
+    // frame; here nothing is drawn, so the stores are asked once, before the
+    // heap's level is taken.
+    for (const toolkit::PictureBox* store :
+         {&controls.WatchCase, &controls.Back1, &controls.Back2, &controls.Back3, &controls.back4,
+          &controls.Back5, &controls.ModelA, &controls.ModelB, &controls.ModelC, &controls.ModelD})
+        store->GetPicture();
     const platform::LiveObjects idle = platform::CountLiveObjects();
     std::mt19937 rng(2026);
 

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include "assets/pictures.h"
 #include "tests/support/child_process.h"
 #include "tests/toolkit/decode_outcome.h"
+#include "toolkit/picture_decode.h"
 
 namespace {
 
@@ -64,6 +66,14 @@ TEST_P(LoadPicture, ReportsTheFailureThatHappened) {
 // A JPEG start of image and a frame header for 1024 x 768, then nothing.
 const QByteArray kHeaderOnly = QByteArray::fromHex("ffd8ffc0001108030004000301220002110103110100");
 
+// The first `keep` bytes of an embedded picture: a file cut short, which
+// must not decode into a picture with a grey or missing part.
+QByteArray CutShort(const char* resource, qsizetype keep) {
+    QFile file{QString(resource)};
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().left(keep);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Pictures, LoadPicture,
     ::testing::Values(
@@ -72,7 +82,27 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ValidCaseWithoutMemory", {}, assets::kWatchCase, 256 << 10, kOutOfMemory},
         Case{"Garbage", QByteArray(4096, 'x'), nullptr, std::nullopt, kInvalid},
         Case{"GarbageWithLittleMemory", QByteArray(4096, 'x'), nullptr, 1 << 20, kInvalid},
-        Case{"JpegHeaderWithoutData", kHeaderOnly, nullptr, std::nullopt, kInvalid}),
+        Case{"JpegHeaderWithoutData", kHeaderOnly, nullptr, std::nullopt, kInvalid},
+        Case{"JpegCutShort", CutShort(assets::kBack2, 20000), nullptr, std::nullopt, kInvalid},
+        Case{"BmpCutShort", CutShort(assets::kModelA, 4000), nullptr, std::nullopt, kInvalid}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The window's icon, decoded without Qt's plugins (so that it can be
+// decoded beside the application's start), image by image as Qt's reader
+// gives it: same sizes, same order, same pixels, transparency included.
+TEST(LoadIcon, DirectDecodingGivesQtsImages) {
+    const QString path(assets::kIcon);
+    const std::optional<std::vector<QImage>> direct =
+        toolkit::DecodeIconDirect(toolkit::PictureBytes(path), path);
+    ASSERT_TRUE(direct);
+    QImageReader reader(path);
+    ASSERT_EQ(static_cast<int>(direct->size()), reader.imageCount());
+    for (int i = 0; i < reader.imageCount(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(reader.jumpToImage(i));
+        const QImage want = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ((*direct)[static_cast<std::size_t>(i)], want);
+    }
+}
 
 }  // namespace

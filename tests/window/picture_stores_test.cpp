@@ -1,0 +1,162 @@
+// The picture stores: each holds its own picture exactly as Qt's readers
+// decode the embedded file, whichever way and whenever it was decoded, and
+// a picture that cannot be decoded ends the program with the run-time
+// error at the moment it is needed: at start-up for the first frame's,
+// at the schedule's tick for the others.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "assets/pictures.h"
+#include "runtime/run_time_error.h"
+#include "tests/window/window_fixture.h"
+#include "toolkit/fatal_error.h"
+#include "toolkit/picture.h"
+
+namespace {
+
+using window_test::WindowTest;
+
+struct Store {
+    const char* name;
+    toolkit::PictureBox& (*box)(test_support::frmDemoControls&);
+    const char* path;
+};
+
+void PrintTo(const Store& s, std::ostream* os) { *os << s.name; }
+
+#define STORE(member, file)                                               \
+    Store {                                                               \
+#member, [](test_support::frmDemoControls &                       \
+                    c) -> toolkit::PictureBox& { return c.member; }, file \
+    }
+
+const Store kStores[] = {
+    STORE(WatchCase, assets::kWatchCase), STORE(Back1, assets::kBack1),
+    STORE(Back2, assets::kBack2),         STORE(Back3, assets::kBack3),
+    STORE(back4, assets::kBack4),         STORE(Back5, assets::kBack5),
+    STORE(ModelA, assets::kModelA),       STORE(ModelB, assets::kModelB),
+    STORE(ModelC, assets::kModelC),       STORE(ModelD, assets::kModelD),
+};
+
+class PictureStore : public WindowTest, public testing::WithParamInterface<Store> {};
+
+// Qt's own readers are the reference: the direct decoders must give the
+// same pixels, rows in the same order, in the store the file belongs to.
+TEST_P(PictureStore, HoldsItsFileAsQtDecodesIt) {
+    const Store& store = GetParam();
+    const QImage want = QImage(QString(store.path)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(want.isNull());
+    const QImage got = store.box(controls()).GetPicture();
+    EXPECT_EQ(got.format(), QImage::Format_RGB32);
+    EXPECT_IMAGE_EQ(got, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStore, PictureStore, testing::ValuesIn(kStores),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A copy of an embedded picture under a path of its own, so that its
+// decoding is this test's alone; or a damaged file.
+class PictureFile {
+public:
+    explicit PictureFile(const char* resource, qsizetype keep = -1) {
+        QFile in{QString(resource)};
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        path_ = dir_.filePath(QStringLiteral("picture") + QString(resource).section('.', -1));
+        QFile out(path_);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(keep < 0 ? bytes : bytes.left(keep));
+    }
+    const QString& Path() const { return path_; }
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+};
+
+// Decoded on the worker thread or on first use, the picture is the same.
+TEST(DeferredPicture, DecodedAheadOrOnFirstUseGivesQtsPixels) {
+    for (const char* resource : {assets::kBack2, assets::kModelC}) {
+        SCOPED_TRACE(resource);
+        const QImage want = QImage(QString(resource)).convertToFormat(QImage::Format_RGB32);
+        const PictureFile ahead(resource), onUse(resource);
+        toolkit::DecodeAhead({ahead.Path()});
+        EXPECT_IMAGE_EQ(toolkit::PictureOf(ahead.Path()).Get(), want);
+        EXPECT_IMAGE_EQ(toolkit::PictureOf(onUse.Path()).Get(), want);
+        EXPECT_EQ(toolkit::PictureOf(onUse.Path()).Size(), want.size());
+    }
+}
+
+// The worker's failure is raised where the picture is asked for, on the
+// asking thread, every time: never an empty or partial picture.
+TEST(DeferredPicture, AFailedDecodingRaisesAtEveryRequest) {
+    const PictureFile cut(assets::kBack4, 4000);  // a JPEG cut short
+    toolkit::DecodeAhead({cut.Path()});
+    for (int i = 0; i < 2; ++i) {
+        try {
+            toolkit::PictureOf(cut.Path()).Get();
+            ADD_FAILURE() << "no error";
+        } catch (const runtime::RunTimeError& e) {
+            EXPECT_EQ(e.number(), runtime::kInvalidPicture);
+        }
+    }
+}
+
+// A store whose picture cannot be decoded ends the program with the
+// run-time error when that picture is first needed, and not before.
+struct LateFailure {
+    const char* name;
+    const char* resource;  // a damaged copy of this file goes into the store
+    toolkit::PictureBox& (*box)(test_support::frmDemoControls&);
+    int minute;  // the schedule's tick that first needs it; 0: start-up
+};
+
+void PrintTo(const LateFailure& f, std::ostream* os) { *os << f.name; }
+
+const LateFailure kLateFailures[] = {
+    {"FirstBackgroundAtStartUp", assets::kBack1,
+     [](test_support::frmDemoControls& c) -> toolkit::PictureBox& { return c.Back1; }, 0},
+    {"CaseAtStartUp", assets::kWatchCase,
+     [](test_support::frmDemoControls& c) -> toolkit::PictureBox& { return c.WatchCase; }, 0},
+    {"BackgroundAtItsFirstTick", assets::kBack3,
+     [](test_support::frmDemoControls& c) -> toolkit::PictureBox& { return c.Back3; }, 7},
+    {"PhotographAtItsFirstTick", assets::kModelC,
+     [](test_support::frmDemoControls& c) -> toolkit::PictureBox& { return c.ModelC; }, 31},
+};
+
+class PictureThatCannotBeDecoded : public WindowTest,
+                                   public testing::WithParamInterface<LateFailure> {};
+
+TEST_P(PictureThatCannotBeDecoded, EndsTheProgramWhenFirstNeeded) {
+    const LateFailure& f = GetParam();
+    const PictureFile cut(f.resource, 100);
+    toolkit::DecodeAhead({cut.Path()});
+    // Given to the store without a word: nothing needs it yet.
+    f.box(controls()).SetPicture(toolkit::PictureOf(cut.Path()));
+    EXPECT_EXIT(
+        {
+            if (f.minute == 0) w().Start();
+            // The rest of the scene runs as usual until the schedule needs it.
+            w().Form_Load();
+            controls().Timer1.Fire();
+            controls().Timer4.Fire();
+            w().MutableState().CurMinute = static_cast<std::int16_t>(f.minute);
+            std::fputs("the schedule's ticks\n", stderr);
+            controls().Timer2.Fire();
+            controls().Timer3.Fire();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(toolkit::kRunTimeErrorExitCode),
+        f.minute == 0 ? "Run-time error '481': Invalid picture"
+                      : "the schedule's ticks.*Run-time error '481': Invalid picture");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PictureThatCannotBeDecoded, testing::ValuesIn(kLateFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
