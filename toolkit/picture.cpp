@@ -226,25 +226,38 @@ QSize DeferredPicture::Size() const {
     return *state_->size;
 }
 
+namespace {
+
+// Runs `decode` (which calls s.Finish) on this thread unless another
+// thread has the decoding, waits for that one, and raises a failed
+// decoding's error here; a kind the worker gave back is decoded here.
+template <class Decode>
+void Resolve(DeferredPicture::State& s, Decode decode) {
+    using Stage = DeferredPicture::State::Stage;
+    for (;;) {
+        if (s.Claim()) {
+            try {
+                decode();
+            } catch (...) {
+                s.Finish({}, {}, std::current_exception());
+            }
+        }
+        std::unique_lock lock(s.mutex);
+        s.done.wait(lock, [&] { return s.stage != Stage::kDecoding; });
+        if (s.stage == Stage::kDone) {
+            if (s.error) std::rethrow_exception(s.error);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 const Picture& DeferredPicture::Get() const {
     static const Picture kNone;
     if (!state_) return kNone;
     State& s = *state_;
-    if (s.Claim()) {
-        try {
-            s.Finish(LoadPicture(s.path), {}, nullptr);
-        } catch (...) {
-            s.Finish({}, {}, std::current_exception());
-        }
-    }
-    std::unique_lock lock(s.mutex);
-    s.done.wait(lock, [&] { return s.stage != State::Stage::kDecoding; });
-    if (s.stage == State::Stage::kWaiting) {
-        // Released by the worker while we waited: decode it here.
-        lock.unlock();
-        return Get();
-    }
-    if (s.error) std::rethrow_exception(s.error);
+    Resolve(s, [&] { s.Finish(LoadPicture(s.path), {}, nullptr); });
     return s.picture;
 }
 
@@ -256,6 +269,19 @@ void DecodeAhead(const std::vector<QString>& paths) {
     }
 }
 
+void DecodeTheRestAhead() {
+    std::vector<std::shared_ptr<DeferredPicture::State>> rest;
+    {
+        std::lock_guard lock(registryMutex);
+        for (auto& [key, state] : Registry())
+            if (!state->queued && !state->isIcon) {
+                state->queued = true;
+                rest.push_back(state);
+            }
+    }
+    for (auto& state : rest) Decoder::Get().Add(std::move(state));
+}
+
 DeferredPicture PictureOf(const QString& path) { return DeferredPicture(StateOf(path)); }
 
 void DecodeIconAhead(const QString& path) {
@@ -265,22 +291,8 @@ void DecodeIconAhead(const QString& path) {
 }
 
 QIcon LoadIcon(const QString& path) {
-    using Stage = DeferredPicture::State::Stage;
     DeferredPicture::State& s = *StateOf(path, nullptr, true);
-    if (s.Claim()) {
-        try {
-            s.Finish({}, IconImages(path), nullptr);
-        } catch (...) {
-            s.Finish({}, {}, std::current_exception());
-        }
-    }
-    std::unique_lock lock(s.mutex);
-    s.done.wait(lock, [&] { return s.stage != Stage::kDecoding; });
-    if (s.stage == Stage::kWaiting) {
-        lock.unlock();
-        return LoadIcon(path);  // released by the worker: a kind for Qt's reader
-    }
-    if (s.error) std::rethrow_exception(s.error);
+    Resolve(s, [&] { s.Finish({}, IconImages(path), nullptr); });
     // Pixmaps need the application object: made here, on its thread.
     QIcon icon;
     for (const QImage& image : s.images) icon.addPixmap(QPixmap::fromImage(image));

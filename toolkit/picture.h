@@ -48,6 +48,7 @@ private:
     explicit DeferredPicture(std::shared_ptr<State> state) : state_(std::move(state)) {}
     friend DeferredPicture PictureOf(const QString& path);
     friend void DecodeAhead(const std::vector<QString>& paths);
+    friend void DecodeTheRestAhead();
 
     std::shared_ptr<State> state_;
 };
@@ -57,6 +58,10 @@ private:
 // before the application object exists: only JPEG and 24-bit BMP are
 // decoded there (any other kind waits for its first Get()).
 void DecodeAhead(const std::vector<QString>& paths);
+
+// Starts decoding, as DecodeAhead does, every picture PictureOf has named
+// and nobody has queued yet, in the order of their paths.
+void DecodeTheRestAhead();
 
 // Starts decoding the images of the icon file `path` on the decoding
 // thread, as DecodeAhead does for pictures (palettised icon images only;

@@ -97,6 +97,11 @@ struct JpegDecode {
 
 // --- BMP ----------------------------------------------------------------------
 
+// The RGB32 word of a pixel stored blue, green, red.
+std::uint32_t FromBgr(const std::uint8_t* p) {
+    return 0xFF000000u | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+}
+
 std::uint32_t Le(const QByteArray& b, qsizetype at, int bytes) {
     std::uint32_t v = 0;
     for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(b[at + i]);
@@ -141,9 +146,7 @@ Picture DecodeBmp24(const QByteArray& b, const Bmp24& h, const QString& path) {
     for (int y = 0; y < h.height; ++y) {
         const std::uint8_t* in = data + h.stride * (h.bottomUp ? h.height - 1 - y : y);
         auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        // Bytes blue, green, red.
-        for (int x = 0; x < h.width; ++x, in += 3)
-            out[x] = 0xFF000000u | std::uint32_t{in[2]} << 16 | std::uint32_t{in[1]} << 8 | in[0];
+        for (int x = 0; x < h.width; ++x, in += 3) out[x] = FromBgr(in);
     }
     return image;
 }
@@ -193,8 +196,7 @@ std::optional<QImage> DecodeIconEntry(const QByteArray& b, qsizetype at, qsizety
             const unsigned bit = static_cast<unsigned>(x) * bits;
             const unsigned index = (colour[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
             if (index >= colours) return invalid();
-            const std::uint8_t* q = data + palette + 4 * index;  // blue, green, red, unused
-            out[x] = 0xFF000000u | std::uint32_t{q[2]} << 16 | std::uint32_t{q[1]} << 8 | q[0];
+            out[x] = FromBgr(data + palette + 4 * index);  // blue, green, red, unused
         }
     }
     return image;

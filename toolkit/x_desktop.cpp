@@ -188,8 +188,7 @@ QRect WorkArea(QWindow* window) {
     }
     if (!best.isEmpty()) return best;
 
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const QSize rootSize(screen->width_in_pixels, screen->height_in_pixels);
+    const QSize rootSize = RootSize(c);
     QRect area = monitor;
     const xcb_atom_t partial = Atom(c, "_NET_WM_STRUT_PARTIAL"), strut = Atom(c, "_NET_WM_STRUT");
     for (const xcb_window_t w : Cardinals(c, root, Atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW)) {

@@ -16,8 +16,7 @@ std::vector<Monitor> Monitors() {
     // Qt keeps each screen's top-left and scales its size alone; the size
     // back in the screen's pixels may be a rounding pixel over, which the
     // root's edge takes off.
-    const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const QRect all(0, 0, root->width_in_pixels, root->height_in_pixels);
+    const QRect all(QPoint(0, 0), RootSize(c));
     for (const QScreen* s : QGuiApplication::screens()) {
         const QRect g = s->geometry();
         const qreal scale = s->devicePixelRatio();

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include <QGuiApplication>
+#include <QSize>
 
 namespace toolkit::x_desktop {
 
@@ -38,6 +39,14 @@ inline xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
 // several X screens is not one this program meets.
 inline xcb_window_t Root(xcb_connection_t* c) {
     return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+// The root window's size now, in the screen's pixels (RandR changes it
+// under a running program; the connection's setup keeps the first one).
+inline QSize RootSize(xcb_connection_t* c) {
+    const Reply<xcb_get_geometry_reply_t> g(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, Root(c)), nullptr));
+    return g ? QSize(g->width, g->height) : QSize();
 }
 
 }  // namespace toolkit::x_desktop

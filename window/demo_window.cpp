@@ -34,14 +34,11 @@ constexpr toolkit::PictureBox::Settings kStore{false, true};
 // Restored placement of the window in the layout, in pixels.
 const QRect kRestoredPlacement(198, 49, 933, 743);
 
-// What Load puts on the first frame, decoded first; the others once that
-// frame is drawn, so that none of them delays it.
+// What Load puts on the first frame, decoded first; the other stores'
+// pictures once that frame is drawn, so that none of them delays it.
 const std::vector<QString> kFirstFramePictures = {assets::kBack1, assets::kWatchCase,
                                                   assets::kModelB};
 constexpr int kLaterPicturesAfterMs = 250;  // after the first paint; 20 s before Timer3 needs one
-const std::vector<QString> kLaterPictures = {assets::kBack2, assets::kBack3,  assets::kBack4,
-                                             assets::kBack5, assets::kModelA, assets::kModelC,
-                                             assets::kModelD};
 
 }  // namespace
 
@@ -108,7 +105,7 @@ void frmDemo::paintEvent(QPaintEvent* event) {
     laterPicturesQueued_ = true;
     // Once the X server has put the first frame on the screen: a decoding
     // beside it took the second core from the server and delayed it.
-    QTimer::singleShot(kLaterPicturesAfterMs, this, [] { toolkit::DecodeAhead(kLaterPictures); });
+    QTimer::singleShot(kLaterPicturesAfterMs, this, [] { toolkit::DecodeTheRestAhead(); });
 }
 
 void frmDemo::Start() {

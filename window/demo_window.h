@@ -53,9 +53,8 @@ public:
     void Start();
 
     // Starts decoding the pictures of the first frame and the icon on a
-    // worker thread,
-    // so that they are ready when Load needs them; safe before the
-    // application object exists. The other pictures are decoded once the
+    // worker thread, so that they are ready when Load needs them; safe
+    // before the application object exists. The other pictures are decoded once the
     // first frame is drawn, or when first needed. Without this call every
     // picture is decoded when first needed.
     static void DecodePicturesAhead();
