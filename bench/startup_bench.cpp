@@ -17,9 +17,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 #include <xcb/damage.h>
@@ -41,68 +38,31 @@
 #include <QImage>
 
 #include "assets/pictures.h"
-
-extern char** environ;
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using test_support::ChildProcess;
+using test_support::TempDir;
+using ChildEnvironment = decltype(ChildProcess::Options::env);
+
+// Built field by field: the options' other fields keep their defaults.
+ChildProcess::Options Program(std::vector<std::string> argv, ChildEnvironment env = {},
+                              int passFd = -1) {
+    ChildProcess::Options o;
+    o.argv = std::move(argv);
+    o.env = std::move(env);
+    o.passFd = passFd;
+    return o;
+}
 
 double MsSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
-
-// The environment of a child, with `set` added or replacing and `drop` left out.
-std::vector<std::string> ChildEnvironment(const std::vector<std::string>& set,
-                                          const std::vector<std::string>& drop) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('='));
-        const bool replaced = std::any_of(set.begin(), set.end(), [&](const std::string& s) {
-            return s.compare(0, name.size() + 1, name + "=") == 0;
-        });
-        if (!replaced && std::find(drop.begin(), drop.end(), name) == drop.end())
-            env.push_back(entry);
-    }
-    env.insert(env.end(), set.begin(), set.end());
-    return env;
-}
-
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            int stdoutFd = -1) {
-    std::vector<char*> a, e;
-    for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
-    a.push_back(nullptr);
-    for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
-    e.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (stdoutFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
-    else
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int err = posix_spawn(&pid, a[0], &actions, nullptr, a.data(), e.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (err != 0) Fail("cannot start " + argv[0] + ": " + std::strerror(err));
-    return pid;
-}
-
-void End(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 300; ++i) {  // 3 s, then no more asking
-        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-        usleep(10000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
 
 // One Xvfb with openbox on it, and a connection that hears the root's
 // children being reparented and mapped.
@@ -114,9 +74,10 @@ public:
         fcntl(fds[0], F_SETFD, FD_CLOEXEC);
         // -displayfd: the server picks a free display and names it once it
         // accepts connections.
-        server_ = Spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                         "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-                        ChildEnvironment({}, {}));
+        server_ = std::make_unique<ChildProcess>(
+            Program({"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24",
+                     "-nolisten", "tcp", "-noreset"},
+                    {}, fds[1]));
         close(fds[1]);
         std::string number;
         char c;
@@ -135,18 +96,15 @@ public:
         damageEvent_ = damage->first_event + XCB_DAMAGE_NOTIFY;
         free(xcb_damage_query_version_reply(conn_, xcb_damage_query_version(conn_, 1, 1), nullptr));
 
-        const std::string dir = "/tmp/startup_bench_" + std::to_string(getpid()) + number;
-        mkdir(dir.c_str(), 0700);
-        runtimeDir_ = dir;
-        manager_ = Spawn({"/usr/bin/openbox", "--sm-disable"}, Environment());
+        manager_ = std::make_unique<ChildProcess>(
+            Program({"/usr/bin/openbox", "--sm-disable"}, Environment()));
         WaitForManager();
     }
 
     ~Desk() {
         if (conn_) xcb_disconnect(conn_);
-        End(manager_);
-        End(server_);
-        rmdir(runtimeDir_.c_str());
+        manager_.reset();
+        server_.reset();
     }
 
     Desk(const Desk&) = delete;
@@ -154,9 +112,11 @@ public:
 
     // What a program on this desk gets: the display, a private runtime
     // folder, and no other platform to choose.
-    std::vector<std::string> Environment() const {
-        return ChildEnvironment({"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtimeDir_},
-                                {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"});
+    ChildEnvironment Environment() const {
+        return {{"DISPLAY", display_},
+                {"XDG_RUNTIME_DIR", runtimeDir_.path().string()},
+                {"QT_QPA_PLATFORM", std::nullopt},
+                {"WAYLAND_DISPLAY", std::nullopt}};
     }
 
     xcb_connection_t* Conn() const { return conn_; }
@@ -212,8 +172,9 @@ private:
         Drain();
     }
 
-    pid_t server_ = -1, manager_ = -1;
-    std::string display_, runtimeDir_;
+    std::unique_ptr<ChildProcess> server_, manager_;
+    std::string display_;
+    TempDir runtimeDir_;
     xcb_connection_t* conn_ = nullptr;
     xcb_window_t root_ = XCB_NONE;
     uint8_t damageEvent_ = 0;
@@ -264,11 +225,12 @@ struct Start {
 // Starts `program` and waits for its window: the first top-level mapped
 // on the root (a manager's frame), then, with a probe, the first time the
 // client window shows the probe's pixels. Leaves the program running.
-Start StartAndWatch(Desk& desk, const std::string& program, const Probe* probe, pid_t* pid) {
+Start StartAndWatch(Desk& desk, const std::string& program, const Probe* probe,
+                    std::unique_ptr<ChildProcess>* child) {
     desk.Drain();
     Start s;
     const auto t0 = Clock::now();
-    *pid = Spawn({program}, desk.Environment());
+    *child = std::make_unique<ChildProcess>(Program({program}, desk.Environment()));
     const auto deadline = t0 + std::chrono::seconds(20);
     xcb_window_t client = XCB_NONE, frame = XCB_NONE;
     uint32_t damage = 0;
@@ -342,9 +304,10 @@ struct Run {
 // windows every 2 s for `seconds`.
 std::pair<Run, Run> RunBoth(Desk& a, Desk& b, const std::string& program, const std::string& bare,
                             const Probe& probe, int seconds) {
-    pid_t pa = -1, pb = -1;
-    StartAndWatch(a, program, &probe, &pa);
-    StartAndWatch(b, bare, nullptr, &pb);
+    std::unique_ptr<ChildProcess> ours, theirs;
+    StartAndWatch(a, program, &probe, &ours);
+    StartAndWatch(b, bare, nullptr, &theirs);
+    const pid_t pa = ours->Pid(), pb = theirs->Pid();
     // A second for what every start leaves behind (the manager's answers).
     const auto settle = Clock::now() + std::chrono::seconds(1);
     while (a.Next(settle)) {
@@ -370,8 +333,6 @@ std::pair<Run, Run> RunBoth(Desk& a, Desk& b, const std::string& program, const 
     rb.cpuPercent = 100.0 * (CpuSeconds(pb) - cpuB) / elapsed;
     ra.rssEndMb = RssMb(pa);
     rb.rssEndMb = RssMb(pb);
-    End(pa);
-    End(pb);
     return {ra, rb};
 }
 
@@ -410,10 +371,10 @@ int main(int argc, char** argv) {
             // Interleaved, and each first half of the time.
             for (int k = 0; k < 2; ++k) {
                 const bool ours = (k == 0) == (i % 2 == 0);
-                pid_t pid = -1;
+                std::unique_ptr<ChildProcess> child;
                 const Start s =
-                    StartAndWatch(a, ours ? program : bare, ours ? &probe : nullptr, &pid);
-                End(pid);
+                    StartAndWatch(a, ours ? program : bare, ours ? &probe : nullptr, &child);
+                child.reset();
                 if (ours) {
                     map.push_back(s.mapMs);
                     frame.push_back(s.frameMs);
