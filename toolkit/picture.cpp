@@ -8,6 +8,8 @@
 #include <optional>
 #include <thread>
 
+#include <malloc.h>
+
 #include <QImageReader>
 #include <QPixmap>
 
@@ -79,6 +81,7 @@ struct DeferredPicture::State {
     Stage stage = Stage::kWaiting;
     bool isIcon = false;  // an icon file: `images` instead of `picture`
     bool queued = false;  // given to the worker (under the registry's lock)
+    bool handedOut = false;  // Get() has given the picture to someone
     std::optional<QSize> size;
     Picture picture;
     std::vector<QImage> images;
@@ -258,6 +261,8 @@ const Picture& DeferredPicture::Get() const {
     if (!state_) return kNone;
     State& s = *state_;
     Resolve(s, [&] { s.Finish(LoadPicture(s.path), {}, nullptr); });
+    std::lock_guard lock(s.mutex);
+    s.handedOut = true;
     return s.picture;
 }
 
@@ -269,17 +274,24 @@ void DecodeAhead(const std::vector<QString>& paths) {
     }
 }
 
-void DecodeTheRestAhead() {
-    std::vector<std::shared_ptr<DeferredPicture::State>> rest;
+void ForgetUnheldPictures() {
+    bool forgot = false;
     {
         std::lock_guard lock(registryMutex);
-        for (auto& [key, state] : Registry())
-            if (!state->queued && !state->isIcon) {
-                state->queued = true;
-                rest.push_back(state);
-            }
+        for (auto& [key, state] : Registry()) {
+            std::lock_guard stateLock(state->mutex);
+            if (state->isIcon || !state->handedOut || state->stage != DeferredPicture::State::Stage::kDone ||
+                state->error || !state->picture.isDetached())
+                continue;
+            state->picture = Picture();
+            state->handedOut = false;
+            state->stage = DeferredPicture::State::Stage::kWaiting;
+            forgot = true;
+        }
     }
-    for (auto& state : rest) Decoder::Get().Add(std::move(state));
+    // Large pictures come from the allocator's pools once one has been
+    // freed; this hands their pages back.
+    if (forgot) malloc_trim(0);
 }
 
 DeferredPicture PictureOf(const QString& path) { return DeferredPicture(StateOf(path)); }

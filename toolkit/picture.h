@@ -25,8 +25,10 @@ Picture LoadPicture(const QString& path);
 // application's thread, once the application object exists.
 QIcon LoadIcon(const QString& path);
 
-// A picture decoded once, by a worker thread (DecodeAhead) or else on the
-// first Get(). Copies share the one decoding.
+// A picture decoded by a worker thread (DecodeAhead) or else on the first
+// Get(). Copies share the one decoding. Once nothing but the decoding
+// holds the picture any more, ForgetUnheldPictures lets it go, and the
+// next Get() decodes it again.
 class DeferredPicture {
 public:
     DeferredPicture() = default;
@@ -48,7 +50,6 @@ private:
     explicit DeferredPicture(std::shared_ptr<State> state) : state_(std::move(state)) {}
     friend DeferredPicture PictureOf(const QString& path);
     friend void DecodeAhead(const std::vector<QString>& paths);
-    friend void DecodeTheRestAhead();
 
     std::shared_ptr<State> state_;
 };
@@ -59,9 +60,11 @@ private:
 // decoded there (any other kind waits for its first Get()).
 void DecodeAhead(const std::vector<QString>& paths);
 
-// Starts decoding, as DecodeAhead does, every picture PictureOf has named
-// and nobody has queued yet, in the order of their paths.
-void DecodeTheRestAhead();
+// Frees the pixels of every picture that Get() has handed out and that
+// nobody holds any more (only its decoding does): a photograph the scene
+// no longer shows costs its compressed bytes only. Call on the thread that
+// calls Get().
+void ForgetUnheldPictures();
 
 // Starts decoding the images of the icon file `path` on the decoding
 // thread, as DecodeAhead does for pictures (palettised icon images only;

@@ -12,6 +12,15 @@
 #include "toolkit/shape.h"
 
 namespace toolkit {
+namespace {
+
+// Qt 6 hands a clipped image copy of more than about a hundred rows to its
+// thread pool in bands of 64; for the few hundred rows a composite changes,
+// waking those threads costs more than the copy. Strips of 64 rows stay on
+// the painting thread.
+constexpr int kRowsPerCopy = 64;
+
+}  // namespace
 
 PictureBox::PictureBox(QWidget* parent, Settings settings) : QWidget(parent), settings_(settings) {
     setMouseTracking(true);
@@ -35,14 +44,13 @@ void PictureBox::SetPicture(const DeferredPicture& picture) {
         Resize(std::max(size.width(), 0), std::max(size.height(), 0));
     }
     update();
+    ForgetUnheldPictures();
 }
 
+// A deferred picture stays with its decoding, not here, so that the
+// decoding can let its pixels go while no other box shows it.
 const Picture& PictureBox::GetPicture() const {
-    if (!pending_.IsNull()) {
-        picture_ = pending_.Get();
-        pending_ = DeferredPicture();
-    }
-    return picture_;
+    return pending_.IsNull() ? picture_ : pending_.Get();
 }
 
 void PictureBox::SetPicture(const Picture& picture) {
@@ -55,6 +63,7 @@ void PictureBox::SetPicture(const Picture& picture) {
     ResetImage(QRect(0, 0, innerWidth_, innerHeight_));
     imageDirty_ = screenStale_ = QRegion();
     update();
+    ForgetUnheldPictures();  // the picture this box showed before, if nobody else does
 }
 
 void PictureBox::Resize(int width, int height) {
@@ -179,7 +188,11 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     if (settings_.autoRedraw && !view_.isNull() && innerWidth_ > 0) {
         // Only the parts asked for: each a plain copy of the image's rows.
         for (const QRect& r : event->region() & inner)
-            p.drawImage(r.topLeft(), view_, r.translated(-kBorder, -kBorder));
+            for (int top = r.top(); top <= r.bottom(); top += kRowsPerCopy) {
+                const QRect strip(r.left(), top, r.width(),
+                                  std::min(kRowsPerCopy, r.bottom() + 1 - top));
+                p.drawImage(strip.topLeft(), view_, strip.translated(-kBorder, -kBorder));
+            }
     } else if (!GetPicture().isNull())
         p.drawImage(inner.topLeft(), GetPicture());
     else

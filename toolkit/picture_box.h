@@ -36,8 +36,8 @@ public:
     // size; with AutoRedraw the persistent image is reset to it at once.
     void SetPicture(const Picture& picture);
     // A picture still being decoded, for a box that only keeps it (no
-    // AutoRedraw): it is waited for, or decoded, when first asked for, and
-    // a failed decoding raises its error then. AutoSize takes the size from
+    // AutoRedraw): it is waited for, or decoded, when asked for, and a
+    // failed decoding raises its error then. AutoSize takes the size from
     // the picture's header at once.
     void SetPicture(const DeferredPicture& picture);
     const Picture& GetPicture() const;
@@ -84,8 +84,8 @@ private:
     void FlushLater();
 
     Settings settings_;
-    mutable Picture picture_;
-    mutable DeferredPicture pending_;  // until first asked for
+    Picture picture_;
+    DeferredPicture pending_;  // a store's picture, decoded when asked for
     int innerWidth_ = 0;
     int innerHeight_ = 0;
     std::unique_ptr<std::uint32_t[]> pixels_;  // persistent image, owned here for the DC

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include <QString>
-#include <QTimer>
 
 #include "assets/pictures.h"
 #include "compositing/alpha_blend_blit.h"
@@ -34,11 +33,11 @@ constexpr toolkit::PictureBox::Settings kStore{false, true};
 // Restored placement of the window in the layout, in pixels.
 const QRect kRestoredPlacement(198, 49, 933, 743);
 
-// What Load puts on the first frame, decoded first; the other stores'
-// pictures once that frame is drawn, so that none of them delays it.
+// What Load puts on the first frame, decoded beside Qt's start. The other
+// stores' pictures are decoded when the schedule first shows them, and let
+// go again once nothing shows them: a background costs 3 MB decoded.
 const std::vector<QString> kFirstFramePictures = {assets::kBack1, assets::kWatchCase,
                                                   assets::kModelB};
-constexpr int kLaterPicturesAfterMs = 250;  // after the first paint; 20 s before Timer3 needs one
 
 }  // namespace
 
@@ -97,15 +96,6 @@ frmDemo::~frmDemo() = default;
 void frmDemo::DecodePicturesAhead() {
     toolkit::DecodeIconAhead(QString(assets::kIcon));  // needed first, by the window itself
     toolkit::DecodeAhead(kFirstFramePictures);
-}
-
-void frmDemo::paintEvent(QPaintEvent* event) {
-    toolkit::Form::paintEvent(event);
-    if (laterPicturesQueued_) return;
-    laterPicturesQueued_ = true;
-    // Once the X server has put the first frame on the screen: a decoding
-    // beside it took the second core from the server and delayed it.
-    QTimer::singleShot(kLaterPicturesAfterMs, this, [] { toolkit::DecodeTheRestAhead(); });
 }
 
 void frmDemo::Start() {

@@ -54,9 +54,8 @@ public:
 
     // Starts decoding the pictures of the first frame and the icon on a
     // worker thread, so that they are ready when Load needs them; safe
-    // before the application object exists. The other pictures are decoded once the
-    // first frame is drawn, or when first needed. Without this call every
-    // picture is decoded when first needed.
+    // before the application object exists. The other pictures are decoded
+    // when first needed, as every picture is without this call.
     static void DecodePicturesAhead();
 
     // Blends (SrcX, SrcY, DstW, DstH) of SrcDC onto DstDC at (DstX, DstY);
@@ -79,9 +78,6 @@ public:
 
     const SceneState& State() const { return state_; }
     SceneState& MutableState() { return state_; }  // for tests that set a scene up
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     friend struct test_support::frmDemoControls;  // the tests' one way to the controls
@@ -110,7 +106,6 @@ private:
 
     toolkit::Services services_;
     SceneState state_;
-    bool laterPicturesQueued_ = false;
 };
 
 }  // namespace window

@@ -93,7 +93,8 @@ TEST(DeferredPicture, DecodedAheadOrOnFirstUseGivesQtsPixels) {
 }
 
 // The worker's failure is raised where the picture is asked for, on the
-// asking thread, every time: never an empty or partial picture.
+// asking thread, every time, also after unheld pictures were let go: never
+// an empty or partial picture.
 TEST(DeferredPicture, AFailedDecodingRaisesAtEveryRequest) {
     const PictureFile cut(assets::kBack4, 4000);  // a JPEG cut short
     toolkit::DecodeAhead({cut.Path()});
@@ -104,7 +105,49 @@ TEST(DeferredPicture, AFailedDecodingRaisesAtEveryRequest) {
         } catch (const runtime::RunTimeError& e) {
             EXPECT_EQ(e.number(), runtime::kInvalidPicture);
         }
+        toolkit::ForgetUnheldPictures();
     }
+}
+
+// A picture somebody still holds keeps its one decoding; one that only its
+// decoding holds is let go, and decoded again, the same, when next asked
+// for. A new decoding is a new image, with a new cache key.
+TEST(DeferredPicture, LetsGoOfWhatNobodyHoldsAndDecodesItAgain) {
+    for (const char* resource : {assets::kBack3, assets::kModelA}) {
+        SCOPED_TRACE(resource);
+        const QImage want = QImage(QString(resource)).convertToFormat(QImage::Format_RGB32);
+        const PictureFile file(resource);
+        const toolkit::DeferredPicture picture = toolkit::PictureOf(file.Path());
+        QImage held = picture.Get();
+        const qint64 first = held.cacheKey();
+        toolkit::ForgetUnheldPictures();
+        EXPECT_EQ(picture.Get().cacheKey(), first) << "let go while held";
+
+        held = QImage();
+        toolkit::ForgetUnheldPictures();
+        const QImage again = picture.Get();
+        EXPECT_NE(again.cacheKey(), first) << "kept although nobody holds it";
+        EXPECT_IMAGE_EQ(again, want);
+    }
+}
+
+// In the window: a background the canvas no longer shows is let go, the
+// one it shows is kept, and a background shown again is its file's pixels.
+TEST_F(WindowTest, TheScheduleLetsGoOfTheBackgroundItReplaced) {
+    w().Form_Load();
+    auto& c = controls();
+    const qint64 back1 = c.Back1.GetPicture().cacheKey();
+    w().MutableState().CurMinute = 4;  // Back2
+    c.Timer3.Fire();
+    const qint64 back2 = c.Back2.GetPicture().cacheKey();
+    EXPECT_EQ(c.picBlend.GetPicture().cacheKey(), back2);
+    EXPECT_NE(c.Back1.GetPicture().cacheKey(), back1) << "Back1 kept after it was replaced";
+
+    w().MutableState().CurMinute = 56;  // Back1 again
+    c.Timer3.Fire();
+    EXPECT_EQ(c.picBlend.GetPicture().cacheKey(), c.Back1.GetPicture().cacheKey());
+    EXPECT_IMAGE_EQ(c.picBlend.GetPicture(),
+                    QImage(QString(assets::kBack1)).convertToFormat(QImage::Format_RGB32));
 }
 
 // A store whose picture cannot be decoded ends the program with the
