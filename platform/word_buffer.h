@@ -32,4 +32,11 @@ private:
     std::size_t capacity_ = 0;
 };
 
+// Makes `count` buffers of `words` words ready, their pages already
+// touched, for the first WordBuffers of any thread that its own cache
+// cannot serve: memory a start-up needs, faulted in by a thread that is
+// idle meanwhile. Stocked buffers are taken once and never handed back to
+// the stock; the calling thread pays for the pages.
+void StockWordBuffers(std::size_t words, int count);
+
 }  // namespace platform

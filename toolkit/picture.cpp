@@ -1,10 +1,13 @@
 #include "toolkit/picture.h"
 
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -86,6 +89,7 @@ struct DeferredPicture::State {
     Picture picture;
     std::vector<QImage> images;
     std::exception_ptr error;
+    platform::WordBuffer copy;  // CopyAhead's, until taken
 
     // Takes the decoding on if nobody has; false when someone has.
     bool Claim() {
@@ -119,7 +123,7 @@ struct DeferredPicture::State {
 
 namespace {
 
-// The one decoding thread: takes pictures in order, ends with the process.
+// The one decoding thread: takes its jobs in order, ends with the process.
 class Decoder {
 public:
     static Decoder& Get() {
@@ -127,13 +131,17 @@ public:
         return decoder;
     }
 
-    void Add(std::shared_ptr<DeferredPicture::State> state) {
+    void Add(std::function<void()> job) {
         {
             std::lock_guard lock(mutex_);
-            queue_.push_back(std::move(state));
+            queue_.push_back(std::move(job));
             if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
         }
         wake_.notify_one();
+    }
+
+    void Add(std::shared_ptr<DeferredPicture::State> state) {
+        Add([state = std::move(state)] { Decode(*state); });
     }
 
     ~Decoder() {
@@ -148,42 +156,45 @@ public:
 private:
     Decoder() = default;
 
+    static void Decode(DeferredPicture::State& state) {
+        if (!state.Claim()) return;  // the user-interface thread got there first
+        try {
+            const QByteArray bytes = PictureBytes(state.path);
+            if (state.isIcon) {
+                std::optional<std::vector<QImage>> icon = DecodeIconDirect(bytes, state.path);
+                if (icon)
+                    state.Finish({}, std::move(*icon), nullptr);
+                else
+                    state.Release();
+                return;
+            }
+            std::optional<Picture> picture = DecodeDirect(bytes, state.path);
+            if (picture)
+                state.Finish(std::move(*picture), {}, nullptr);
+            else
+                state.Release();
+        } catch (...) {
+            state.Finish({}, {}, std::current_exception());
+        }
+    }
+
     void Run() {
         for (;;) {
-            std::shared_ptr<DeferredPicture::State> state;
+            std::function<void()> job;
             {
                 std::unique_lock lock(mutex_);
                 wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
                 if (stop_) return;
-                state = std::move(queue_.front());
+                job = std::move(queue_.front());
                 queue_.pop_front();
             }
-            if (!state->Claim()) continue;  // the user-interface thread got there first
-            try {
-                const QByteArray bytes = PictureBytes(state->path);
-                if (state->isIcon) {
-                    std::optional<std::vector<QImage>> icon = DecodeIconDirect(bytes, state->path);
-                    if (icon)
-                        state->Finish({}, std::move(*icon), nullptr);
-                    else
-                        state->Release();
-                    continue;
-                }
-                std::optional<Picture> picture = DecodeDirect(bytes, state->path);
-                if (!picture) {
-                    state->Release();
-                    continue;
-                }
-                state->Finish(std::move(*picture), {}, nullptr);
-            } catch (...) {
-                state->Finish({}, {}, std::current_exception());
-            }
+            job();
         }
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::shared_ptr<DeferredPicture::State>> queue_;
+    std::deque<std::function<void()>> queue_;
     bool stop_ = false;
     std::thread thread_;
 };
@@ -284,6 +295,7 @@ void ForgetUnheldPictures() {
                 state->error || !state->picture.isDetached())
                 continue;
             state->picture = Picture();
+            state->copy.reset();
             state->handedOut = false;
             state->stage = DeferredPicture::State::Stage::kWaiting;
             forgot = true;
@@ -295,6 +307,40 @@ void ForgetUnheldPictures() {
 }
 
 DeferredPicture PictureOf(const QString& path) { return DeferredPicture(StateOf(path)); }
+
+void RunOnDecodingThread(std::function<void()> job) { Decoder::Get().Add(std::move(job)); }
+
+void CopyAhead(const std::vector<QString>& paths) {
+    for (const QString& path : paths)
+        RunOnDecodingThread([state = StateOf(path)] {
+            std::lock_guard lock(state->mutex);
+            const Picture& p = state->picture;
+            // Not decoded (yet), failed, or already shown: the box copies it itself.
+            if (state->stage != DeferredPicture::State::Stage::kDone || p.isNull() ||
+                p.format() != QImage::Format_RGB32 || state->handedOut)
+                return;
+            try {
+                const auto width = static_cast<std::size_t>(p.width());
+                platform::WordBuffer copy(width * static_cast<std::size_t>(p.height()));
+                for (int y = 0; y < p.height(); ++y)
+                    std::memcpy(copy.data() + width * static_cast<std::size_t>(y),
+                                p.constScanLine(y), width * 4);
+                state->copy = std::move(copy);
+            } catch (const std::bad_alloc&) {
+            }
+        });
+}
+
+platform::WordBuffer TakeCopyMadeAhead(const Picture& picture) {
+    if (picture.isNull()) return {};
+    std::lock_guard lock(registryMutex);
+    for (auto& [key, state] : Registry()) {
+        std::lock_guard stateLock(state->mutex);
+        if (state->copy.data() != nullptr && state->picture.cacheKey() == picture.cacheKey())
+            return std::move(state->copy);
+    }
+    return {};
+}
 
 void DecodeIconAhead(const QString& path) {
     bool queue = false;

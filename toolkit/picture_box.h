@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "platform/gdi.h"
+#include "platform/word_buffer.h"
 #include "toolkit/picture.h"
 
 namespace toolkit {
@@ -77,7 +78,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    void Resize(int width, int height);
+    // `image`, when given, is the new persistent image, rows packed.
+    void Resize(int width, int height, platform::WordBuffer image = {});
     void ResetImage(const QRect& area);
     QRegion InnerToWidget(const QRegion& area) const { return area.translated(kBorder, kBorder); }
     void CollectDrawn() const;
@@ -88,7 +90,7 @@ private:
     DeferredPicture pending_;  // a store's picture, decoded when asked for
     int innerWidth_ = 0;
     int innerHeight_ = 0;
-    std::unique_ptr<std::uint32_t[]> pixels_;  // persistent image, owned here for the DC
+    platform::WordBuffer pixels_;  // persistent image, owned here for the DC
     QImage view_;                              // a view over pixels_, never a copy
     platform::HDC dc_{};
     // Inner-coordinate areas: where the persistent image differs from the
