@@ -107,7 +107,10 @@ WordBuffer::WordBuffer(std::size_t words) : size_(words) {
     {
         Stock& stock = TheStock();
         std::lock_guard lock(stock.mutex);
-        if (const std::size_t best = BestFit(stock.items, words); best < stock.items.size()) {
+        // Only for a request of at least half its size: the stock is for the
+        // large buffers it was made for, not for a DC's one-word bitmap.
+        if (const std::size_t best = BestFit(stock.items, words);
+            best < stock.items.size() && stock.items[best].capacity / 2 <= words) {
             words_ = std::move(stock.items[best].words);
             capacity_ = stock.items[best].capacity;
             stock.items.erase(stock.items.begin() + static_cast<std::ptrdiff_t>(best));
@@ -134,6 +137,11 @@ WordBuffer& WordBuffer::operator=(WordBuffer&& other) noexcept {
         other.size_ = other.capacity_ = 0;
     }
     return *this;
+}
+
+std::unique_ptr<std::uint32_t[]> WordBuffer::Release() {
+    size_ = capacity_ = 0;
+    return std::move(words_);
 }
 
 void WordBuffer::reset() {

@@ -25,6 +25,9 @@ public:
     std::uint32_t* data() const { return words_.get(); }
     std::size_t size() const { return size_; }
     void reset();  // returns the memory to the thread's cache now
+    // Hands the memory over for good: its new owner frees it, and it never
+    // comes back to a cache.
+    std::unique_ptr<std::uint32_t[]> Release();
 
 private:
     std::unique_ptr<std::uint32_t[]> words_;

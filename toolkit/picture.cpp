@@ -82,8 +82,8 @@ struct DeferredPicture::State {
     std::mutex mutex;
     std::condition_variable done;
     Stage stage = Stage::kWaiting;
-    bool isIcon = false;  // an icon file: `images` instead of `picture`
-    bool queued = false;  // given to the worker (under the registry's lock)
+    bool isIcon = false;     // an icon file: `images` instead of `picture`
+    bool queued = false;     // given to the worker (under the registry's lock)
     bool handedOut = false;  // Get() has given the picture to someone
     std::optional<QSize> size;
     Picture picture;
@@ -291,8 +291,9 @@ void ForgetUnheldPictures() {
         std::lock_guard lock(registryMutex);
         for (auto& [key, state] : Registry()) {
             std::lock_guard stateLock(state->mutex);
-            if (state->isIcon || !state->handedOut || state->stage != DeferredPicture::State::Stage::kDone ||
-                state->error || !state->picture.isDetached())
+            if (state->isIcon || !state->handedOut ||
+                state->stage != DeferredPicture::State::Stage::kDone || state->error ||
+                !state->picture.isDetached())
                 continue;
             state->picture = Picture();
             state->copy.reset();

@@ -80,19 +80,19 @@ void PictureBox::Resize(int width, int height, platform::WordBuffer image) {
     if (!settings_.autoRedraw || sameSize) return;
     if (dc_ != platform::kNullDC) platform::DeleteDC(dc_);
     dc_ = platform::kNullDC;
-    view_ = QImage();
     // Left unset: every caller resets the whole image from the picture
-    // next, unless it brings it. Memory made ready ahead spares the first
-    // frame its page faults.
+    // next, unless it brings it.
     const std::size_t words = static_cast<std::size_t>(std::max(width, 1)) * std::max(height, 1);
-    pixels_ = image.data() != nullptr && image.size() >= words ? std::move(image)
-                                                                : platform::WordBuffer(words);
-    if (width == 0 || height == 0) pixels_.data()[0] = 0xFF000000u;
+    if (image.data() != nullptr && image.size() >= words)
+        pixels_ = image.Release();
+    else
+        pixels_.reset(new std::uint32_t[words]);
+    if (width == 0 || height == 0) pixels_[0] = 0xFF000000u;
     imageDirty_ = screenStale_ = QRegion();
-    view_ = QImage(reinterpret_cast<uchar*>(pixels_.data()), std::max(width, 1),
-                   std::max(height, 1), std::max(width, 1) * 4, QImage::Format_RGB32);
+    view_ = QImage(reinterpret_cast<uchar*>(pixels_.get()), std::max(width, 1), std::max(height, 1),
+                   std::max(width, 1) * 4, QImage::Format_RGB32);
     if (width > 0 && height > 0)
-        dc_ = platform::CreateSurfaceDC(pixels_.data(), width, height, width * 4);
+        dc_ = platform::CreateSurfaceDC(pixels_.get(), width, height, width * 4);
 }
 
 // Copies `area` of the picture back into the persistent image; where the
@@ -104,7 +104,7 @@ void PictureBox::ResetImage(const QRect& area) {
     const std::uint32_t back = palette().color(QPalette::Window).rgb() | 0xFF000000u;
     const QRect fromPicture = r & picture_.rect();
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * innerWidth_;
+        std::uint32_t* row = pixels_.get() + static_cast<std::size_t>(y) * innerWidth_;
         if (fromPicture.isEmpty() || y > fromPicture.bottom()) {
             std::fill(row + r.left(), row + r.right() + 1, back);
             continue;

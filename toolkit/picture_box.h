@@ -90,7 +90,7 @@ private:
     DeferredPicture pending_;  // a store's picture, decoded when asked for
     int innerWidth_ = 0;
     int innerHeight_ = 0;
-    platform::WordBuffer pixels_;  // persistent image, owned here for the DC
+    std::unique_ptr<std::uint32_t[]> pixels_;  // persistent image, owned here for the DC
     QImage view_;                              // a view over pixels_, never a copy
     platform::HDC dc_{};
     // Inner-coordinate areas: where the persistent image differs from the
