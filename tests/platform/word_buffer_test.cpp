@@ -13,10 +13,16 @@
 
 namespace {
 
+// Under AddressSanitizer its own allocator keeps the books.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+std::size_t HeapInUse() { return __sanitizer_get_current_allocated_bytes(); }
+#else
 std::size_t HeapInUse() {
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
 }
+#endif
 
 constexpr std::size_t kWords = 300'000;  // 1.2 MB
 
@@ -34,7 +40,8 @@ TEST(StockWordBuffers, ServeTheLargeRequestsOfAnotherThreadOnce) {
         const std::size_t stockEmpty = HeapInUse();
         platform::WordBuffer c(kWords);
         EXPECT_GE(HeapInUse() - stockEmpty, kWords * 4) << "a stocked buffer was served twice";
-    }).join();
+    })
+        .join();
 }
 
 }  // namespace
