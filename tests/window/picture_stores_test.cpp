@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <future>
+#include <memory>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -129,6 +131,21 @@ TEST(DeferredPicture, LetsGoOfWhatNobodyHoldsAndDecodesItAgain) {
         EXPECT_NE(again.cacheKey(), first) << "kept although nobody holds it";
         EXPECT_IMAGE_EQ(again, want);
     }
+}
+
+// A decoding made ahead waits for its first Get(), however many pictures
+// are let go meanwhile: the first frame's pictures are never decoded twice.
+TEST(DeferredPicture, KeepsADecodingAheadUntilItIsFirstAskedFor) {
+    const QImage want = QImage(QString(assets::kModelC)).convertToFormat(QImage::Format_RGB32);
+    auto file = std::make_unique<PictureFile>(assets::kModelC);
+    const QString path = file->Path();
+    toolkit::DecodeAhead({path});
+    std::promise<void> decoded;
+    toolkit::RunOnDecodingThread([&decoded] { decoded.set_value(); });
+    decoded.get_future().wait();
+    file.reset();  // gone: a second decoding would fail
+    toolkit::ForgetUnheldPictures();
+    EXPECT_IMAGE_EQ(toolkit::PictureOf(path).Get(), want);
 }
 
 // In the window: a background the canvas no longer shows is let go, the
