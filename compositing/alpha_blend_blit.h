@@ -11,11 +11,6 @@
 
 namespace compositing {
 
-// A blit of DstW x DstH works in this many buffers of DstW * DstH pixel
-// words (platform::WordBuffer): two work bitmaps and the two arrays the
-// pass reads.
-constexpr int kWorkBuffersPerBlit = 4;
-
 // Made once after every blended row, bottom row first, before the next row
 // and before the write-back. An empty function is fine.
 using RowBlended = std::function<void()>;

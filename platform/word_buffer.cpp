@@ -1,7 +1,5 @@
 #include "platform/word_buffer.h"
 
-#include <algorithm>
-#include <mutex>
 #include <new>
 #include <utility>
 #include <vector>
@@ -57,63 +55,23 @@ Cache* ThreadCache() {
     return &cache;
 }
 
-// Buffers made ready by StockWordBuffers, for any thread.
-struct Stock {
-    std::mutex mutex;
-    std::vector<Cached> items;
-};
-
-Stock& TheStock() {
-    static Stock stock;
-    return stock;
-}
-
-// The smallest item of `items` with room for `words`, or items.size().
-std::size_t BestFit(const std::vector<Cached>& items, std::size_t words) {
-    std::size_t best = items.size();
-    for (std::size_t i = 0; i < items.size(); ++i)
-        if (items[i].capacity >= words &&
-            (best == items.size() || items[i].capacity < items[best].capacity))
-            best = i;
-    return best;
-}
-
 }  // namespace
-
-void StockWordBuffers(std::size_t words, int count) {
-    for (int i = 0; i < count; ++i) {
-        Cached item{std::unique_ptr<std::uint32_t[]>(new std::uint32_t[words == 0 ? 1 : words]),
-                    words};
-        std::fill(item.words.get(), item.words.get() + words, 0u);  // every page faulted in here
-        Stock& stock = TheStock();
-        std::lock_guard lock(stock.mutex);
-        stock.items.push_back(std::move(item));
-    }
-}
 
 WordBuffer::WordBuffer(std::size_t words) : size_(words) {
     if (Cache* const cache = ThreadCache()) {
         // Best fit: the smallest cached buffer that is large enough.
         auto& items = cache->items;
-        if (const std::size_t best = BestFit(items, words); best < items.size()) {
+        std::size_t best = items.size();
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i].capacity >= words &&
+                (best == items.size() || items[i].capacity < items[best].capacity))
+                best = i;
+        if (best < items.size()) {
             words_ = std::move(items[best].words);
             capacity_ = items[best].capacity;
             BLEND_UNPOISON(words_.get(), capacity_);
             cache->words -= capacity_;
             items.erase(items.begin() + static_cast<std::ptrdiff_t>(best));
-            return;
-        }
-    }
-    {
-        Stock& stock = TheStock();
-        std::lock_guard lock(stock.mutex);
-        // Only for a request of at least half its size: the stock is for the
-        // large buffers it was made for, not for a DC's one-word bitmap.
-        if (const std::size_t best = BestFit(stock.items, words);
-            best < stock.items.size() && stock.items[best].capacity / 2 <= words) {
-            words_ = std::move(stock.items[best].words);
-            capacity_ = stock.items[best].capacity;
-            stock.items.erase(stock.items.begin() + static_cast<std::ptrdiff_t>(best));
             return;
         }
     }
@@ -137,11 +95,6 @@ WordBuffer& WordBuffer::operator=(WordBuffer&& other) noexcept {
         other.size_ = other.capacity_ = 0;
     }
     return *this;
-}
-
-std::unique_ptr<std::uint32_t[]> WordBuffer::Release() {
-    size_ = capacity_ = 0;
-    return std::move(words_);
 }
 
 void WordBuffer::reset() {

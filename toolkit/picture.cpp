@@ -1,13 +1,10 @@
 #include "toolkit/picture.h"
 
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <exception>
-#include <functional>
 #include <map>
 #include <mutex>
-#include <new>
 #include <optional>
 #include <thread>
 
@@ -89,7 +86,6 @@ struct DeferredPicture::State {
     Picture picture;
     std::vector<QImage> images;
     std::exception_ptr error;
-    platform::WordBuffer copy;  // CopyAhead's, until taken
 
     // Takes the decoding on if nobody has; false when someone has.
     bool Claim() {
@@ -123,7 +119,7 @@ struct DeferredPicture::State {
 
 namespace {
 
-// The one decoding thread: takes its jobs in order, ends with the process.
+// The one decoding thread: takes pictures in order, ends with the process.
 class Decoder {
 public:
     static Decoder& Get() {
@@ -131,17 +127,13 @@ public:
         return decoder;
     }
 
-    void Add(std::function<void()> job) {
+    void Add(std::shared_ptr<DeferredPicture::State> state) {
         {
             std::lock_guard lock(mutex_);
-            queue_.push_back(std::move(job));
+            queue_.push_back(std::move(state));
             if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
         }
         wake_.notify_one();
-    }
-
-    void Add(std::shared_ptr<DeferredPicture::State> state) {
-        Add([state = std::move(state)] { Decode(*state); });
     }
 
     ~Decoder() {
@@ -153,8 +145,31 @@ public:
         if (thread_.joinable()) thread_.join();
     }
 
+    // Returns once every picture given so far has been dealt with.
+    void WaitUntilIdle() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+    }
+
 private:
     Decoder() = default;
+
+    void Run() {
+        for (;;) {
+            std::shared_ptr<DeferredPicture::State> state;
+            {
+                std::unique_lock lock(mutex_);
+                busy_ = false;
+                idle_.notify_all();
+                wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+                if (stop_) return;
+                state = std::move(queue_.front());
+                queue_.pop_front();
+                busy_ = true;
+            }
+            Decode(*state);
+        }
+    }
 
     static void Decode(DeferredPicture::State& state) {
         if (!state.Claim()) return;  // the user-interface thread got there first
@@ -178,23 +193,10 @@ private:
         }
     }
 
-    void Run() {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-                if (stop_) return;
-                job = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            job();
-        }
-    }
-
     std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> queue_;
+    std::condition_variable wake_, idle_;
+    std::deque<std::shared_ptr<DeferredPicture::State>> queue_;
+    bool busy_ = false;  // a picture taken from the queue is being dealt with
     bool stop_ = false;
     std::thread thread_;
 };
@@ -296,7 +298,6 @@ void ForgetUnheldPictures() {
                 !state->picture.isDetached())
                 continue;
             state->picture = Picture();
-            state->copy.reset();
             state->handedOut = false;
             state->stage = DeferredPicture::State::Stage::kWaiting;
             forgot = true;
@@ -309,39 +310,7 @@ void ForgetUnheldPictures() {
 
 DeferredPicture PictureOf(const QString& path) { return DeferredPicture(StateOf(path)); }
 
-void RunOnDecodingThread(std::function<void()> job) { Decoder::Get().Add(std::move(job)); }
-
-void CopyAhead(const std::vector<QString>& paths) {
-    for (const QString& path : paths)
-        RunOnDecodingThread([state = StateOf(path)] {
-            std::lock_guard lock(state->mutex);
-            const Picture& p = state->picture;
-            // Not decoded (yet), failed, or already shown: the box copies it itself.
-            if (state->stage != DeferredPicture::State::Stage::kDone || p.isNull() ||
-                p.format() != QImage::Format_RGB32 || state->handedOut)
-                return;
-            try {
-                const auto width = static_cast<std::size_t>(p.width());
-                platform::WordBuffer copy(width * static_cast<std::size_t>(p.height()));
-                for (int y = 0; y < p.height(); ++y)
-                    std::memcpy(copy.data() + width * static_cast<std::size_t>(y),
-                                p.constScanLine(y), width * 4);
-                state->copy = std::move(copy);
-            } catch (const std::bad_alloc&) {
-            }
-        });
-}
-
-platform::WordBuffer TakeCopyMadeAhead(const Picture& picture) {
-    if (picture.isNull()) return {};
-    std::lock_guard lock(registryMutex);
-    for (auto& [key, state] : Registry()) {
-        std::lock_guard stateLock(state->mutex);
-        if (state->copy.data() != nullptr && state->picture.cacheKey() == picture.cacheKey())
-            return std::move(state->copy);
-    }
-    return {};
-}
+void WaitForDecodingAhead() { Decoder::Get().WaitUntilIdle(); }
 
 void DecodeIconAhead(const QString& path) {
     bool queue = false;

@@ -3,7 +3,6 @@
 // a reference, as picture objects do), and pictures whose decoding is put
 // off the path of whoever holds them: to a worker thread, or to first use.
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -11,8 +10,6 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
-
-#include "platform/word_buffer.h"
 
 namespace toolkit {
 
@@ -63,19 +60,8 @@ private:
 // decoded there (any other kind waits for its first Get()).
 void DecodeAhead(const std::vector<QString>& paths);
 
-// Has the decoding thread also copy the pictures of `paths`, once it has
-// decoded them, into working memory of their own: the persistent images of
-// the first picture boxes that show them, ready before they are needed.
-void CopyAhead(const std::vector<QString>& paths);
-
-// The copy CopyAhead made of `picture` (rows packed, Format_RGB32 words),
-// handed out once; an empty buffer when there is none (yet).
-platform::WordBuffer TakeCopyMadeAhead(const Picture& picture);
-
-// Runs `job` on the decoding thread after what it was given before, and
-// returns at once: other work that readies the first frame beside Qt's
-// start. The job must not throw.
-void RunOnDecodingThread(std::function<void()> job);
+// Returns once the decoding thread has dealt with everything it was given.
+void WaitForDecodingAhead();
 
 // Frees the pixels of every picture that Get() has handed out and that
 // nobody holds any more (only its decoding does): a photograph the scene

@@ -58,35 +58,25 @@ void PictureBox::SetPicture(const Picture& picture) {
     picture_ = picture.format() == QImage::Format_RGB32
                    ? picture
                    : picture.convertToFormat(QImage::Format_RGB32);
-    // A copy made ahead on the decoding thread becomes the persistent image
-    // as it is; otherwise the image is copied from the picture here.
-    platform::WordBuffer copy;
-    if (settings_.autoRedraw && settings_.autoSize) copy = TakeCopyMadeAhead(picture_);
-    const bool copied = copy.data() != nullptr;
-    if (settings_.autoSize) Resize(picture_.width(), picture_.height(), std::move(copy));
+    if (settings_.autoSize) Resize(picture_.width(), picture_.height());
     CollectDrawn();
-    if (!copied) ResetImage(QRect(0, 0, innerWidth_, innerHeight_));
+    ResetImage(QRect(0, 0, innerWidth_, innerHeight_));
     imageDirty_ = screenStale_ = QRegion();
     update();
     ForgetUnheldPictures();  // the picture this box showed before, if nobody else does
 }
 
-void PictureBox::Resize(int width, int height, platform::WordBuffer image) {
-    const bool sameSize = width == innerWidth_ && height == innerHeight_ && !view_.isNull() &&
-                          image.data() == nullptr;
+void PictureBox::Resize(int width, int height) {
+    const bool sameSize = width == innerWidth_ && height == innerHeight_ && !view_.isNull();
     innerWidth_ = width;
     innerHeight_ = height;
     setFixedSize(width + 2 * kBorder, height + 2 * kBorder);
     if (!settings_.autoRedraw || sameSize) return;
     if (dc_ != platform::kNullDC) platform::DeleteDC(dc_);
     dc_ = platform::kNullDC;
-    // Left unset: every caller resets the whole image from the picture
-    // next, unless it brings it.
-    const std::size_t words = static_cast<std::size_t>(std::max(width, 1)) * std::max(height, 1);
-    if (image.data() != nullptr && image.size() >= words)
-        pixels_ = image.Release();
-    else
-        pixels_.reset(new std::uint32_t[words]);
+    // Left unset: every caller resets the whole image from the picture next.
+    pixels_.reset(
+        new std::uint32_t[static_cast<std::size_t>(std::max(width, 1)) * std::max(height, 1)]);
     if (width == 0 || height == 0) pixels_[0] = 0xFF000000u;
     imageDirty_ = screenStale_ = QRegion();
     view_ = QImage(reinterpret_cast<uchar*>(pixels_.get()), std::max(width, 1), std::max(height, 1),

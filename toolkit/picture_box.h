@@ -13,7 +13,6 @@
 #include <QWidget>
 
 #include "platform/gdi.h"
-#include "platform/word_buffer.h"
 #include "toolkit/picture.h"
 
 namespace toolkit {
@@ -78,8 +77,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    // `image`, when given, is the new persistent image, rows packed.
-    void Resize(int width, int height, platform::WordBuffer image = {});
+    void Resize(int width, int height);
     void ResetImage(const QRect& area);
     QRegion InnerToWidget(const QRegion& area) const { return area.translated(kBorder, kBorder); }
     void CollectDrawn() const;

@@ -1,7 +1,5 @@
 #include "window/demo_window.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -9,7 +7,6 @@
 
 #include "assets/pictures.h"
 #include "compositing/alpha_blend_blit.h"
-#include "platform/word_buffer.h"
 #include "runtime/checked_arithmetic.h"
 #include "toolkit/fatal_error.h"
 #include "toolkit/picture.h"
@@ -99,15 +96,6 @@ frmDemo::~frmDemo() = default;
 void frmDemo::DecodePicturesAhead() {
     toolkit::DecodeIconAhead(QString(assets::kIcon));  // needed first, by the window itself
     toolkit::DecodeAhead(kFirstFramePictures);
-    // Then, there too, the working copies Load gives its three boxes, and
-    // the work memory of its case composite with the pages faulted in.
-    toolkit::CopyAhead(kFirstFramePictures);
-    toolkit::RunOnDecodingThread([] {
-        const QSize size = toolkit::PictureOf(QString(assets::kWatchCase)).Size();
-        platform::StockWordBuffers(static_cast<std::size_t>(std::max(size.width(), 0)) *
-                                       static_cast<std::size_t>(std::max(size.height(), 0)),
-                                   compositing::kWorkBuffersPerBlit);
-    });
 }
 
 void frmDemo::Start() {

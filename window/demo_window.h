@@ -53,11 +53,9 @@ public:
     void Start();
 
     // Starts decoding the pictures of the first frame and the icon on a
-    // worker thread, which then copies them into the boxes' working images
-    // and faults in the first composite's memory, so that all is ready when
-    // Load needs it; safe before the application object exists. The other
-    // pictures are decoded when first needed, as every picture is without
-    // this call.
+    // worker thread, so that they are ready when Load needs them; safe
+    // before the application object exists. The other pictures are decoded
+    // when first needed, as every picture is without this call.
     static void DecodePicturesAhead();
 
     // Blends (SrcX, SrcY, DstW, DstH) of SrcDC onto DstDC at (DstX, DstY);

@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <future>
 #include <memory>
 
 #include <QFile>
@@ -140,9 +139,7 @@ TEST(DeferredPicture, KeepsADecodingAheadUntilItIsFirstAskedFor) {
     auto file = std::make_unique<PictureFile>(assets::kModelC);
     const QString path = file->Path();
     toolkit::DecodeAhead({path});
-    std::promise<void> decoded;
-    toolkit::RunOnDecodingThread([&decoded] { decoded.set_value(); });
-    decoded.get_future().wait();
+    toolkit::WaitForDecodingAhead();
     file.reset();  // gone: a second decoding would fail
     toolkit::ForgetUnheldPictures();
     EXPECT_IMAGE_EQ(toolkit::PictureOf(path).Get(), want);

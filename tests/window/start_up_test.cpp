@@ -2,11 +2,7 @@
 // caption, and the rules of the case composite that Load exercises.
 #include <gtest/gtest.h>
 
-#include <future>
-
 #include <QRegularExpression>
-
-#include "assets/pictures.h"
 
 #include "runtime/run_time_error.h"
 #include "tests/window/window_fixture.h"
@@ -52,32 +48,6 @@ TEST_F(WindowTest, FirstCompositeIsTheCaseAtTheOriginOverTheFirstBackground) {
     // The canvas keeps its picture's size inside its border.
     EXPECT_EQ(controls().picBlend.OuterWidth(), 1028.0f);
     EXPECT_EQ(controls().picBlend.OuterHeight(), 772.0f);
-}
-
-// As the program starts: the first frame's pictures decoded, and copied
-// into the working images Load gives its boxes, on the decoding thread
-// before the window is built. Load must give the same first frame.
-class FirstFrameMadeAhead : public WindowTest {
-protected:
-    void SetUp() override {
-        window::frmDemo::DecodePicturesAhead();
-        std::promise<void> done;
-        toolkit::RunOnDecodingThread([&done] { done.set_value(); });
-        done.get_future().wait();
-        WindowTest::SetUp();
-    }
-};
-
-TEST_F(FirstFrameMadeAhead, LoadGivesTheSameFirstFrame) {
-    w().Form_Load();
-    auto& c = controls();
-    EXPECT_IMAGE_EQ(Canvas(), Composite(c.Back1.GetPicture(), c.WatchCase.GetPicture(), 0, 0, 128));
-    EXPECT_IMAGE_EQ(c.picSwan.PersistentImage(), c.WatchCase.GetPicture());
-    EXPECT_IMAGE_EQ(c.NewModel.PersistentImage(), c.ModelB.GetPicture());
-    // The copies were for the first boxes only: another box copies for itself.
-    for (const char* path : {assets::kBack1, assets::kWatchCase, assets::kModelB})
-        EXPECT_EQ(toolkit::TakeCopyMadeAhead(toolkit::PictureOf(QString(path)).Get()).data(),
-                  nullptr);
 }
 
 TEST_F(WindowTest, CaptionIsTheElapsedMillisecondsEvenAcrossTheTickCountersSignChange) {
