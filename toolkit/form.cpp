@@ -166,7 +166,9 @@ void Form::Recheck() {
 // does, works: a user's restores that follow at once (sooner than a
 // recheck) are never its fight.
 void Form::NoteKept() {
-    if (desktop_ != Desktop::kXManager || !windowHandle() || !windowHandle()->isExposed()) return;
+    if (desktop_ != Desktop::kXManager || guard_.Works() || !windowHandle() ||
+        !windowHandle()->isExposed())
+        return;
     const x_desktop::WindowState state = x_desktop::ReadState(windowHandle());
     if (state.maximised && !state.fullScreen && !state.hidden && PlacedByManager()) guard_.Kept();
 }

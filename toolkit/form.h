@@ -84,6 +84,7 @@ public:
         // The manager has the window maximised and whole: it works, and no
         // drop from now on is its fight.
         void Kept() { works_ = true; }
+        bool Works() const { return works_; }
         // A drop at `ms` (any monotonic clock); true once a manager that
         // never kept the window has dropped it kFightDrops times in a row.
         bool Drop(qint64 ms);

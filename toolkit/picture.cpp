@@ -293,10 +293,9 @@ void ForgetUnheldPictures() {
         std::lock_guard lock(registryMutex);
         for (auto& [key, state] : Registry()) {
             std::lock_guard stateLock(state->mutex);
-            if (state->isIcon || !state->handedOut ||
-                state->stage != DeferredPicture::State::Stage::kDone || state->error ||
-                !state->picture.isDetached())
-                continue;
+            // An icon, a failed decoding or one under way has no picture,
+            // and a null picture is never detached.
+            if (!state->handedOut || !state->picture.isDetached()) continue;
             state->picture = Picture();
             state->handedOut = false;
             state->stage = DeferredPicture::State::Stage::kWaiting;

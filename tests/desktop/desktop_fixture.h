@@ -34,9 +34,7 @@ inline const std::regex kCaption("[0-9]+ ms");
 
 // A scale as a test's name may hold it: "2", "1_5".
 inline std::string ScaleName(double scale) {
-    std::string text = std::to_string(scale);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.') text.pop_back();
+    std::string text = ScaleText(scale);
     for (char& c : text)
         if (c == '.') c = '_';
     return text;

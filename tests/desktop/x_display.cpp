@@ -199,6 +199,13 @@ bool XSession::RunXrandr(const std::vector<std::string>& args) {
     return false;
 }
 
+std::string ScaleText(double scale) {
+    std::string text = std::to_string(scale);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
 QSize ScreenFor(double scale) {
     if (scale == 2.0) return {2560, 1600};
     if (scale == 1.5) return {1920, 1200};
@@ -328,18 +335,12 @@ std::vector<std::pair<std::string, std::optional<std::string>>> XSession::QtEnvi
 std::vector<std::pair<std::string, std::optional<std::string>>> XSession::ProgramEnvironment()
     const {
     auto env = QtEnvironment();
-    auto number = [](double d) {
-        std::string text = std::to_string(d);
-        text.erase(text.find_last_not_of('0') + 1);
-        if (text.back() == '.') text.pop_back();
-        return text;
-    };
-    if (options_.scale != 1.0) env.push_back({"QT_SCALE_FACTOR", number(options_.scale)});
+    if (options_.scale != 1.0) env.push_back({"QT_SCALE_FACTOR", ScaleText(options_.scale)});
     if (!options_.monitorScales.empty()) {
         std::string factors;
         for (std::size_t i = 0; i < options_.monitorScales.size(); ++i)
             factors += (i ? ";DUMMY" : "DUMMY") + std::to_string(i) + "=" +
-                       number(options_.monitorScales[i]);
+                       ScaleText(options_.monitorScales[i]);
         env.push_back({"QT_SCREEN_SCALE_FACTORS", factors});
     }
     return env;

@@ -62,6 +62,9 @@ struct DeskOptions {
     bool managerLater = false;
 };
 
+// A scale as Qt's variables take it: "2", "1.5".
+std::string ScaleText(double scale);
+
 // The screen of a desk at `scale`: 1280 x 1024, or the laptops' screens
 // that run scaled, 2560 x 1600 at 2 and 1920 x 1200 at 1.5 (1280 x 800 in
 // Qt's pixels either way).
