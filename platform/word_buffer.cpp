@@ -31,8 +31,7 @@ constexpr std::size_t kMaxCached = 8;
 constexpr std::size_t kMaxCachedWords = std::size_t{64} << 20;  // 256 MiB
 
 struct Cached {
-    std::unique_ptr<std::uint32_t[]> words;
-    std::size_t capacity;
+    PageWords words;
 };
 
 // A thread's cache is destroyed when the thread ends, and on the main
@@ -63,27 +62,25 @@ WordBuffer::WordBuffer(std::size_t words) : size_(words) {
         auto& items = cache->items;
         std::size_t best = items.size();
         for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i].capacity >= words &&
-                (best == items.size() || items[i].capacity < items[best].capacity))
+            if (items[i].words.size() >= words &&
+                (best == items.size() || items[i].words.size() < items[best].words.size()))
                 best = i;
         if (best < items.size()) {
             words_ = std::move(items[best].words);
-            capacity_ = items[best].capacity;
-            BLEND_UNPOISON(words_.get(), capacity_);
-            cache->words -= capacity_;
+            BLEND_UNPOISON(words_.get(), words_.size());
+            cache->words -= words_.size();
             items.erase(items.begin() + static_cast<std::ptrdiff_t>(best));
             return;
         }
     }
-    words_.reset(new std::uint32_t[words == 0 ? 1 : words]);
-    capacity_ = words;
+    words_ = PageWords(words);
 }
 
 WordBuffer::~WordBuffer() { reset(); }
 
 WordBuffer::WordBuffer(WordBuffer&& other) noexcept
-    : words_(std::move(other.words_)), size_(other.size_), capacity_(other.capacity_) {
-    other.size_ = other.capacity_ = 0;
+    : words_(std::move(other.words_)), size_(other.size_) {
+    other.size_ = 0;
 }
 
 WordBuffer& WordBuffer::operator=(WordBuffer&& other) noexcept {
@@ -91,8 +88,7 @@ WordBuffer& WordBuffer::operator=(WordBuffer&& other) noexcept {
         reset();
         words_ = std::move(other.words_);
         size_ = other.size_;
-        capacity_ = other.capacity_;
-        other.size_ = other.capacity_ = 0;
+        other.size_ = 0;
     }
     return *this;
 }
@@ -100,13 +96,14 @@ WordBuffer& WordBuffer::operator=(WordBuffer&& other) noexcept {
 void WordBuffer::reset() {
     if (!words_) return;
     Cache* const cache = ThreadCache();
-    if (cache && cache->items.size() < kMaxCached && cache->words + capacity_ <= kMaxCachedWords) {
-        cache->words += capacity_;
-        BLEND_POISON(words_.get(), capacity_);
-        cache->items.push_back({std::move(words_), capacity_});
+    const std::size_t capacity = words_.size();
+    if (cache && cache->items.size() < kMaxCached && cache->words + capacity <= kMaxCachedWords) {
+        cache->words += capacity;
+        BLEND_POISON(words_.get(), capacity);
+        cache->items.push_back({std::move(words_)});
     }
-    words_.reset();
-    size_ = capacity_ = 0;
+    words_ = PageWords();
+    size_ = 0;
 }
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include "platform/page_words.h"
 
 namespace platform {
 
@@ -27,9 +27,8 @@ public:
     void reset();  // returns the memory to the thread's cache now
 
 private:
-    std::unique_ptr<std::uint32_t[]> words_;
+    PageWords words_;  // its size is the capacity
     std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
 };
 
 }  // namespace platform

@@ -75,9 +75,9 @@ void PictureBox::Resize(int width, int height) {
     if (dc_ != platform::kNullDC) platform::DeleteDC(dc_);
     dc_ = platform::kNullDC;
     // Left unset: every caller resets the whole image from the picture next.
-    pixels_.reset(
-        new std::uint32_t[static_cast<std::size_t>(std::max(width, 1)) * std::max(height, 1)]);
-    if (width == 0 || height == 0) pixels_[0] = 0xFF000000u;
+    pixels_ = platform::PageWords();  // the old image goes before the new one is mapped
+    pixels_ = platform::PageWords(static_cast<std::size_t>(std::max(width, 1)) * std::max(height, 1));
+    if (width == 0 || height == 0) pixels_.get()[0] = 0xFF000000u;
     imageDirty_ = screenStale_ = QRegion();
     view_ = QImage(reinterpret_cast<uchar*>(pixels_.get()), std::max(width, 1), std::max(height, 1),
                    std::max(width, 1) * 4, QImage::Format_RGB32);

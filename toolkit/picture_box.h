@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include <QImage>
@@ -13,6 +12,7 @@
 #include <QWidget>
 
 #include "platform/gdi.h"
+#include "platform/page_words.h"
 #include "toolkit/picture.h"
 
 namespace toolkit {
@@ -88,7 +88,7 @@ private:
     DeferredPicture pending_;  // a store's picture, decoded when asked for
     int innerWidth_ = 0;
     int innerHeight_ = 0;
-    std::unique_ptr<std::uint32_t[]> pixels_;  // persistent image, owned here for the DC
+    platform::PageWords pixels_;  // persistent image, owned here for the DC
     QImage view_;                              // a view over pixels_, never a copy
     platform::HDC dc_{};
     // Inner-coordinate areas: where the persistent image differs from the

@@ -1,0 +1,41 @@
+#pragma once
+// Memory for large pixel buffers (persistent images, decoded pictures, the
+// blit's work memory), mapped whole when it is made. A buffer that pages in
+// on first touch takes one fault per 4 KiB page; here a 3 MB background
+// took about 3 ms of faults, a third more than mapping the same pages in
+// one call. Small buffers come from the ordinary allocator.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// At least `words` 32-bit words, contents unspecified; null when memory
+// runs out. Free with FreeWords and the same count.
+std::uint32_t* AllocateWords(std::size_t words);
+void FreeWords(std::uint32_t* words, std::size_t count);
+
+// One such buffer, owned.
+class PageWords {
+public:
+    PageWords() = default;
+    explicit PageWords(std::size_t words);  // throws std::bad_alloc
+    ~PageWords() { FreeWords(words_, count_); }
+    PageWords(PageWords&& other) noexcept : words_(other.words_), count_(other.count_) {
+        other.words_ = nullptr;
+        other.count_ = 0;
+    }
+    PageWords& operator=(PageWords&& other) noexcept;
+    PageWords(const PageWords&) = delete;
+    PageWords& operator=(const PageWords&) = delete;
+
+    std::uint32_t* get() const { return words_; }
+    std::size_t size() const { return count_; }
+    explicit operator bool() const { return words_ != nullptr; }
+
+private:
+    std::uint32_t* words_ = nullptr;
+    std::size_t count_ = 0;
+};
+
+}  // namespace platform
