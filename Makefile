@@ -136,19 +136,20 @@ package-check: package
 # Medians of five repetitions, then the table with ratios and speed goals;
 # then the demo's start-up and running cost beside a bare Qt window (15
 # starts each, three minutes side by side; STARTUP_BENCH_ARGS="--starts N
-# --runs N --seconds S" to change them). Fails when a goal is missed.
+# --runs N --seconds S" to change them), with Qt alone making the demo's
+# screen updates beside them for information. Fails when a goal is missed.
 # The benchmarks share the tests' support code (the scene, the blit model),
 # so they build with the tests' packages too, but run none of the tests.
 bench:
 	@$(MAKE) --no-print-directory deps DEBS="$(DEBS_RUN) $(DEBS_TESTS) $(DEBS_BENCH)" DEPS_SOUND_SERVER=
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLEND_TESTS=ON -DBLEND_BENCH=ON
-	cmake --build $(BUILD) -j $(JOBS) --target compositing_bench startup_bench
+	cmake --build $(BUILD) -j $(JOBS) --target compositing_bench startup_bench repaint_yardstick
 	@mkdir -p $(BUILD)/bench
 	$(BUILD)/bin/compositing_bench --benchmark_out=$(BUILD)/bench/compositing.json \
 	  --benchmark_out_format=json --benchmark_repetitions=5 \
 	  --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true
 	$(BUILD)/bin/startup_bench $(BUILD)/bin/blenddemo $(BUILD)/bin/bare_window \
-	  $(BUILD)/bench/startup.json $(STARTUP_BENCH_ARGS)
+	  $(BUILD)/bench/startup.json --yardstick $(BUILD)/bin/repaint_yardstick $(STARTUP_BENCH_ARGS)
 	@status=0; python3 bench/report_table.py $(BUILD)/bench/compositing.json || status=1; \
 	  echo; python3 bench/startup_report.py $(BUILD)/bench/startup.json || status=1; exit $$status
 

@@ -1,4 +1,4 @@
-// The yardstick of the start-up and running-cost benchmark: a Qt Widgets
+// The first yardstick of the start-up and running-cost benchmark: a Qt Widgets
 // window with nothing in it, shown maximised. What it costs to start and
 // to keep open is what any Qt program pays before doing anything of its own.
 #include <QApplication>

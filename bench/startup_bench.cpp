@@ -8,9 +8,12 @@
 //   - processor share over a minute with the pointer moved over the window
 //     every 2 s, and the resident memory at the start and end of it; both
 //     programs run at once, each on a display of its own, pointer moves on
-//     both at the same moments.
+//     both at the same moments. With --yardstick, a third program (one
+//     making the demo's screen updates with Qt alone) runs beside them on a
+//     third display, measured the same way.
 //
 //   startup_bench PROGRAM BARE_PROGRAM OUT.json [--starts N] [--runs N] [--seconds S]
+//                 [--yardstick PROGRAM]
 //
 // Writes every sample to OUT.json; bench/startup_report.py prints medians,
 // ratios and the goals.
@@ -300,22 +303,29 @@ struct Run {
     double cpuPercent = 0, rssStartMb = 0, rssEndMb = 0;
 };
 
-// Both programs at once, each on its own desk, the pointer moved over both
-// windows every 2 s for `seconds`.
-std::pair<Run, Run> RunBoth(Desk& a, Desk& b, const std::string& program, const std::string& bare,
-                            const Probe& probe, int seconds) {
-    std::unique_ptr<ChildProcess> ours, theirs;
+struct Runs {
+    Run ours, bare;
+    std::optional<Run> yardstick;
+};
+
+// Both programs at once (and the yardstick with a desk `c`), each on its
+// own desk, the pointer moved over every window every 2 s for `seconds`.
+Runs RunBoth(Desk& a, Desk& b, Desk* c, const std::string& program, const std::string& bare,
+             const std::string& yardstick, const Probe& probe, int seconds) {
+    std::unique_ptr<ChildProcess> ours, theirs, third;
     StartAndWatch(a, program, &probe, &ours);
     StartAndWatch(b, bare, nullptr, &theirs);
-    const pid_t pa = ours->Pid(), pb = theirs->Pid();
+    if (c) StartAndWatch(*c, yardstick, nullptr, &third);
+    const pid_t pa = ours->Pid(), pb = theirs->Pid(), pc = third ? third->Pid() : 0;
     // A second for what every start leaves behind (the manager's answers).
     const auto settle = Clock::now() + std::chrono::seconds(1);
     while (a.Next(settle)) {
     }
-    Run ra, rb;
+    Run ra, rb, rc;
     ra.rssStartMb = RssMb(pa);
     rb.rssStartMb = RssMb(pb);
-    const double cpuA = CpuSeconds(pa), cpuB = CpuSeconds(pb);
+    if (c) rc.rssStartMb = RssMb(pc);
+    const double cpuA = CpuSeconds(pa), cpuB = CpuSeconds(pb), cpuC = c ? CpuSeconds(pc) : 0;
     const auto t0 = Clock::now();
     // Over the canvas, never where the pointer already is.
     const int points[][2] = {{300, 300}, {520, 410}, {760, 330}, {430, 620}};
@@ -325,6 +335,7 @@ std::pair<Run, Run> RunBoth(Desk& a, Desk& b, const std::string& program, const 
         }
         a.MovePointer(points[i % 4][0], points[i % 4][1]);
         b.MovePointer(points[i % 4][0], points[i % 4][1]);
+        if (c) c->MovePointer(points[i % 4][0], points[i % 4][1]);
     }
     while (a.Next(t0 + std::chrono::seconds(seconds))) {
     }
@@ -333,7 +344,10 @@ std::pair<Run, Run> RunBoth(Desk& a, Desk& b, const std::string& program, const 
     rb.cpuPercent = 100.0 * (CpuSeconds(pb) - cpuB) / elapsed;
     ra.rssEndMb = RssMb(pa);
     rb.rssEndMb = RssMb(pb);
-    return {ra, rb};
+    if (!c) return {ra, rb, std::nullopt};
+    rc.cpuPercent = 100.0 * (CpuSeconds(pc) - cpuC) / elapsed;
+    rc.rssEndMb = RssMb(pc);
+    return {ra, rb, rc};
 }
 
 std::string List(const std::vector<double>& v) {
@@ -350,10 +364,11 @@ int main(int argc, char** argv) {
     if (argc < 4) {
         std::fprintf(stderr,
                      "usage: startup_bench PROGRAM BARE_PROGRAM OUT.json [--starts N] [--runs N] "
-                     "[--seconds S]\n");
+                     "[--seconds S] [--yardstick PROGRAM]\n");
         return 2;
     }
     const std::string program = argv[1], bare = argv[2], out = argv[3];
+    std::string yardstick;
     int starts = 15, runs = 3, seconds = 60;
     for (int i = 4; i + 1 < argc; i += 2) {
         const std::string opt = argv[i];
@@ -361,11 +376,13 @@ int main(int argc, char** argv) {
         if (opt == "--starts") starts = value;
         if (opt == "--runs") runs = value;
         if (opt == "--seconds") seconds = value;
+        if (opt == "--yardstick") yardstick = argv[i + 1];
     }
     signal(SIGPIPE, SIG_IGN);
     try {
         const Probe probe = BackgroundProbe();
         Desk a, b;
+        const std::unique_ptr<Desk> c = yardstick.empty() ? nullptr : std::make_unique<Desk>();
         std::vector<double> map, frame, bareMap;
         for (int i = 0; i < starts; ++i) {
             // Interleaved, and each first half of the time.
@@ -386,9 +403,10 @@ int main(int argc, char** argv) {
                          "start %d/%d: program map %.1f ms, frame %.1f ms; bare map %.1f ms\n",
                          i + 1, starts, map.back(), frame.back(), bareMap.back());
         }
-        std::vector<double> cpu, rss0, rss1, bareCpu, bareRss0, bareRss1;
+        std::vector<double> cpu, rss0, rss1, bareCpu, bareRss0, bareRss1, yCpu, yRss0, yRss1;
         for (int i = 0; i < runs; ++i) {
-            const auto [ours, theirs] = RunBoth(a, b, program, bare, probe, seconds);
+            const auto [ours, theirs, third] =
+                RunBoth(a, b, c.get(), program, bare, yardstick, probe, seconds);
             cpu.push_back(ours.cpuPercent);
             rss0.push_back(ours.rssStartMb);
             rss1.push_back(ours.rssEndMb);
@@ -400,6 +418,13 @@ int main(int argc, char** argv) {
                          "bare %.3f %%, RSS %.1f -> %.1f MB\n",
                          i + 1, runs, seconds, ours.cpuPercent, ours.rssStartMb, ours.rssEndMb,
                          theirs.cpuPercent, theirs.rssStartMb, theirs.rssEndMb);
+            if (third) {
+                yCpu.push_back(third->cpuPercent);
+                yRss0.push_back(third->rssStartMb);
+                yRss1.push_back(third->rssEndMb);
+                std::fprintf(stderr, "  yardstick %.3f %%, RSS %.1f -> %.1f MB\n",
+                             third->cpuPercent, third->rssStartMb, third->rssEndMb);
+            }
         }
         std::ofstream json(out);
         json << "{\n  \"seconds\": " << seconds << ",\n"
@@ -408,7 +433,12 @@ int main(int argc, char** argv) {
              << ", \"rss_end_mb\": " << List(rss1) << "},\n"
              << "  \"bare\": {\"map_ms\": " << List(bareMap)
              << ", \"cpu_percent\": " << List(bareCpu) << ", \"rss_start_mb\": " << List(bareRss0)
-             << ", \"rss_end_mb\": " << List(bareRss1) << "}\n}\n";
+             << ", \"rss_end_mb\": " << List(bareRss1) << "}";
+        if (c)
+            json << ",\n  \"yardstick\": {\"cpu_percent\": " << List(yCpu)
+                 << ", \"rss_start_mb\": " << List(yRss0) << ", \"rss_end_mb\": " << List(yRss1)
+                 << "}";
+        json << "\n}\n";
         if (!json) Fail("cannot write " + out);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "startup_bench: %s\n", e.what());

@@ -1,0 +1,125 @@
+// The running-cost benchmark's second yardstick: a Qt Widgets window that
+// makes the screen updates the demo makes, at the same moments, and does
+// nothing else. The bare window repaints nothing; this one shows what Qt's
+// own repaint, flush and caption path costs for the demo's updates, so the
+// demo's processor share can be read beside what no blending could save.
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kInset = 2;  // the demo's canvas border
+constexpr QSize kCanvas(1024, 768);
+constexpr QSize kSprite(184, 258);
+constexpr QSize kCase(368, 450);  // what the demo redraws around the pointer
+constexpr int kRowsPerCopy = 64;  // as the demo's picture box copies
+
+class Yardstick : public QWidget {
+public:
+    Yardstick() : image_(kCanvas, QImage::Format_RGB32) {
+        for (int y = 0; y < image_.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+            for (int x = 0; x < image_.width(); ++x) row[x] = qRgb(x / 4, y / 3, 0x80);
+        }
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setMouseTracking(true);
+        setWindowTitle(QStringLiteral("0 ms"));
+
+        step_.setTimerType(Qt::PreciseTimer);
+        connect(&step_, &QTimer::timeout, this, [this] {
+            Step();
+            RepaintSprite();
+        });
+        step_.start(200);
+
+        // The demo clears the sprite's trail and redraws the case once a
+        // second, then blends the sprite again at once.
+        second_.setTimerType(Qt::PreciseTimer);
+        connect(&second_, &QTimer::timeout, this, [this] {
+            update(CaseAt(pointer_));
+            update(trail_);
+            trail_ = QRegion();
+            RepaintSprite();
+        });
+        second_.start(1000);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter p(this);
+        const QRect canvas(QPoint(kInset, kInset), kCanvas);
+        for (const QRect& r : event->region() - canvas) p.fillRect(r, Qt::lightGray);
+        // Strips, as the demo draws: Qt 6.4 hands a taller clipped image
+        // copy to its thread pool, which the demo avoids.
+        for (const QRect& r : event->region() & canvas)
+            for (int top = r.top(); top <= r.bottom(); top += kRowsPerCopy) {
+                const QRect strip(r.left(), top, r.width(),
+                                  std::min(kRowsPerCopy, r.bottom() + 1 - top));
+                p.drawImage(strip.topLeft(), image_, strip.translated(-kInset, -kInset));
+            }
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        update(CaseAt(pointer_));
+        pointer_ = event->position().toPoint();
+        update(CaseAt(pointer_));
+        ShowCaption();
+    }
+
+private:
+    // Canvas rectangles in window coordinates, kept to the canvas as the
+    // demo's picture box keeps them.
+    static QRect OnCanvas(const QRect& r) {
+        return r.translated(kInset, kInset) & QRect(QPoint(kInset, kInset), kCanvas);
+    }
+    static QRect CaseAt(QPoint p) {
+        return QRect(p - QPoint(kCase.width() / 2, kCase.height() / 2), kCase) &
+               QRect(QPoint(kInset, kInset), kCanvas);
+    }
+
+    void Step() {
+        ++steps_;
+        if (sprite_.left() + dx_ < 0 || sprite_.right() + dx_ >= kCanvas.width()) dx_ = -dx_;
+        if (sprite_.top() + dy_ < 0 || sprite_.bottom() + dy_ >= kCanvas.height()) dy_ = -dy_;
+        sprite_.translate(dx_, dy_);
+    }
+
+    // Synchronous, as the demo's is after each sprite blend.
+    void RepaintSprite() {
+        const QRect r = OnCanvas(sprite_);
+        trail_ += r;
+        repaint(r);
+        ShowCaption();
+    }
+
+    // The demo's caption is the last draw's time in ms, 0 or 1 here; this
+    // pattern changes it 3 times in 10 steps, 1.5 times a second. Qt skips
+    // setting an unchanged title, so only the changes cost.
+    void ShowCaption() {
+        setWindowTitle(steps_ * 3 / 10 % 2 ? QStringLiteral("1 ms") : QStringLiteral("0 ms"));
+    }
+
+    QImage image_;
+    QTimer step_, second_;
+    QRect sprite_{QPoint(0, 0), kSprite};
+    int dx_ = 10, dy_ = 10;
+    int steps_ = 0;
+    QRegion trail_;
+    QPoint pointer_{kInset + kCanvas.width() / 2, kInset + kCanvas.height() / 2};
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Yardstick window;
+    window.showMaximized();
+    return app.exec();
+}
