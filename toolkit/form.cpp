@@ -30,7 +30,8 @@ Form::Form() {
     rechoose_.setSingleShot(true);
     QObject::connect(&rechoose_, &QTimer::timeout, this, [this] {
         // Another manager is another row, or the same row asked afresh.
-        if (DetectDesktop() != desktop_ || x_desktop::ManagerIdentity() != manager_) Choose();
+        const unsigned long manager = x_desktop::ManagerIdentity();
+        if (DetectDesktop(manager) != desktop_ || manager != manager_) Choose();
     });
 }
 
@@ -41,16 +42,17 @@ void Form::SetRestoredPlacement(const QRect& placement) {
     resize(placement.size());
 }
 
-Form::Desktop Form::DetectDesktop() {
+// `manager` is x_desktop::ManagerIdentity(), asked once by the caller.
+Form::Desktop Form::DetectDesktop(unsigned long manager) {
     const QString platform = QGuiApplication::platformName();
     if (platform.startsWith(QLatin1String("wayland"))) return Desktop::kWayland;
-    if (platform == QLatin1String("xcb"))
-        return x_desktop::ManagerRunning() ? Desktop::kXManager : Desktop::kBareX;
+    if (platform == QLatin1String("xcb")) return manager ? Desktop::kXManager : Desktop::kBareX;
     return Desktop::kOther;
 }
 
 void Form::ShowMaximized() {
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        x_desktop::PrepareAtoms();
         create();  // the hint must be on the window before its first map
         x_desktop::AllowMaximiseWithoutButtons(windowHandle());
         watch_ = std::make_unique<x_desktop::DeskWatch>(windowHandle(),
@@ -62,8 +64,8 @@ void Form::ShowMaximized() {
 // The row of the policy for the desktop of now; a new manager starts with
 // a guard of its own, and a form that had given up asks again.
 void Form::Choose() {
-    desktop_ = DetectDesktop();
     manager_ = x_desktop::ManagerIdentity();
+    desktop_ = DetectDesktop(manager_);
     guard_ = FightGuard();
     gaveUp_ = false;
     switch (desktop_) {

@@ -100,7 +100,7 @@ protected:
 
 private:
     enum class Desktop { kBareX, kXManager, kWayland, kOther };
-    static Desktop DetectDesktop();
+    static Desktop DetectDesktop(unsigned long manager);
 
     void Choose();
     void FillScreen();

@@ -14,17 +14,21 @@ namespace toolkit::x_desktop {
 namespace {
 
 // Adds `mask` to the events this connection already takes from `w` (a
-// client has one mask per window: setting it alone would drop Qt's).
-void AddEvents(xcb_connection_t* c, xcb_window_t w, std::uint32_t mask) {
+// client has one mask per window: setting it alone would drop Qt's), given
+// the answer to xcb_get_window_attributes(w).
+void AddEvents(xcb_connection_t* c, xcb_window_t w, xcb_get_window_attributes_cookie_t attributes,
+               std::uint32_t mask) {
     // Checked: the window of another client may be gone by now.
     xcb_generic_error_t* error = nullptr;
     const Reply<xcb_get_window_attributes_reply_t> a(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), &error));
+        xcb_get_window_attributes_reply(c, attributes, &error));
     std::free(error);
     if (!a) return;
     const std::uint32_t events = a->your_event_mask | mask;
-    std::free(xcb_request_check(
-        c, xcb_change_window_attributes_checked(c, w, XCB_CW_EVENT_MASK, &events)));
+    // Its error, if the window went meanwhile, is dropped unseen; the
+    // server takes the change before any later request, so nothing waits.
+    xcb_discard_reply(
+        c, xcb_change_window_attributes_checked(c, w, XCB_CW_EVENT_MASK, &events).sequence);
 }
 
 }  // namespace
@@ -41,8 +45,12 @@ public:
         gtkWorkAreas_ = Atom(c, "_GTK_WORKAREAS_D0");
         // A new manager announces itself to the root's structure listeners
         // (the MANAGER message); the root's properties carry the areas.
-        AddEvents(c, root_, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
-        WatchOwner();
+        // Both questions go out together: one round trip.
+        const auto rootAttributes = xcb_get_window_attributes(c, root_);
+        const auto owner = xcb_get_selection_owner(c, wmS0_);
+        AddEvents(c, root_, rootAttributes,
+                  XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
+        WatchOwner(owner);
         xcb_flush(c);
     }
 
@@ -84,18 +92,21 @@ public:
 
 private:
     void Manager() {
-        WatchOwner();
+        WatchOwner(xcb_get_selection_owner(c_, wmS0_));
         changed_(DeskChange::kManager);
     }
 
-    // Hears of the end of the present WM_S0 owner's window.
-    void WatchOwner() {
+    // Hears of the end of the present WM_S0 owner's window, given the
+    // question who owns it.
+    void WatchOwner(xcb_get_selection_owner_cookie_t question) {
         const Reply<xcb_get_selection_owner_reply_t> o(
-            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, wmS0_), nullptr));
+            xcb_get_selection_owner_reply(c_, question, nullptr));
         const xcb_window_t owner = o ? o->owner : xcb_window_t{XCB_WINDOW_NONE};
         if (owner == owner_) return;
         owner_ = owner;
-        if (owner != XCB_WINDOW_NONE) AddEvents(c_, owner, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
+        if (owner != XCB_WINDOW_NONE)
+            AddEvents(c_, owner, xcb_get_window_attributes(c_, owner),
+                      XCB_EVENT_MASK_STRUCTURE_NOTIFY);
         xcb_flush(c_);
     }
 

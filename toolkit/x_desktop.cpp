@@ -45,6 +45,15 @@ xcb_window_t CheckWindow(xcb_connection_t* c) {
 
 }  // namespace
 
+void PrepareAtoms() {
+    xcb_connection_t* c = Connection();
+    if (!c) return;
+    RequestAtoms(c, {"_MOTIF_WM_HINTS", "WM_S0", "MANAGER", "_NET_SUPPORTING_WM_CHECK",
+                     "_NET_WORKAREA", "_GTK_WORKAREAS_D0", "_NET_WM_STATE",
+                     "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+                     "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN", "_NET_FRAME_EXTENTS"});
+}
+
 unsigned long ManagerIdentity() {
     xcb_connection_t* c = Connection();
     if (!c) return 0;

@@ -12,6 +12,11 @@ class QWindow;
 
 namespace toolkit::x_desktop {
 
+// Asks the server, without waiting, for every atom the form's X code uses:
+// the answers come while Qt creates the window, in one round trip rather
+// than one per atom. Does nothing off X.
+void PrepareAtoms();
+
 // Whether a window manager runs on the application's X display: a manager
 // owns the screen's WM_S<n> selection, and an EWMH manager names a check
 // window on the root (_NET_SUPPORTING_WM_CHECK) that names itself. False

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 
 #include <QGuiApplication>
@@ -29,11 +30,14 @@ inline xcb_connection_t* Connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
-inline xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
+// The atom named `name`, asked of the server once per application: an
+// atom lasts as long as the server, and each asking is a round trip.
+// XCB_ATOM_NONE when the server does not answer (not remembered).
+xcb_atom_t Atom(xcb_connection_t* c, const char* name);
+
+// Asks for every atom of `names` not yet known, without waiting: Atom()
+// takes the answers, all of them come back in one round trip.
+void RequestAtoms(xcb_connection_t* c, std::initializer_list<const char*> names);
 
 // The first screen's root: Qt opens the default screen, and a display with
 // several X screens is not one this program meets.
