@@ -19,8 +19,8 @@ std::uint32_t* AllocateWords(std::size_t words) {
     if (words > SIZE_MAX / sizeof(std::uint32_t)) return nullptr;
     const std::size_t bytes = Bytes(words);
     if (bytes < kMappedFromBytes) return new (std::nothrow) std::uint32_t[bytes / 4];
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
-                   -1, 0);
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
     return p == MAP_FAILED ? nullptr : static_cast<std::uint32_t*>(p);
 }
 

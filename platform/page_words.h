@@ -3,7 +3,11 @@
 // blit's work memory), mapped whole when it is made. A buffer that pages in
 // on first touch takes one fault per 4 KiB page; here a 3 MB background
 // took about 3 ms of faults, a third more than mapping the same pages in
-// one call. Small buffers come from the ordinary allocator.
+// one call. Small buffers come from the ordinary allocator. Each is mapped
+// by the thread that asks for it: mapping the first frame's buffers ahead
+// on the decoding thread made the first map 3 ms later, most likely as its
+// long mappings hold the address-space lock that the library loading of
+// Qt's start needs on the main thread.
 
 #include <cstddef>
 #include <cstdint>

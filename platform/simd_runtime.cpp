@@ -61,8 +61,8 @@ std::int64_t Detect() {
         __asm__ volatile("xgetbv" : "=a"(xcr0), "=d"(high) : "c"(0));
         (void)high;
         const std::int64_t wide3 = HWY_AVX3 | HWY_AVX3_DL, wide2 = HWY_AVX2 | wide3;
-        if (!Bit(xcr0, 1)) targets &= ~(HWY_SSSE3 | HWY_SSE4 | wide2);  // XMM state
-        if (!Bit(xcr0, 2)) targets &= ~wide2;                           // YMM state
+        if (!Bit(xcr0, 1)) targets &= ~(HWY_SSSE3 | HWY_SSE4 | wide2);           // XMM state
+        if (!Bit(xcr0, 2)) targets &= ~wide2;                                    // YMM state
         if (!Bit(xcr0, 5) || !Bit(xcr0, 6) || !Bit(xcr0, 7)) targets &= ~wide3;  // ZMM state
     }
     return targets;

@@ -47,8 +47,7 @@ xcb_intern_atom_cookie_t Ask(xcb_connection_t* c, const char* name) {
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     AtomCache& atoms = CacheOf(c);
-    if (const auto known = atoms.known.find(name); known != atoms.known.end())
-        return known->second;
+    if (const auto known = atoms.known.find(name); known != atoms.known.end()) return known->second;
     xcb_intern_atom_cookie_t cookie;
     if (const auto asked = atoms.asked.find(name); asked != atoms.asked.end()) {
         cookie.sequence = asked->second;
