@@ -1,13 +1,14 @@
 #pragma once
-// Memory for large pixel buffers (persistent images, decoded pictures, the
-// blit's work memory), mapped whole when it is made. A buffer that pages in
-// on first touch takes one fault per 4 KiB page; here a 3 MB background
-// took about 3 ms of faults, a third more than mapping the same pages in
-// one call. Small buffers come from the ordinary allocator. Each is mapped
-// by the thread that asks for it: mapping the first frame's buffers ahead
-// on the decoding thread made the first map 3 ms later, most likely as its
-// long mappings hold the address-space lock that the library loading of
-// Qt's start needs on the main thread.
+// Memory for large pixel buffers of the user-interface thread (persistent
+// images, the blit's work memory), mapped whole when it is made. A buffer
+// that pages in on first touch takes one fault per 4 KiB page; here a 3 MB
+// background took about 3 ms of faults, a third more than mapping the same
+// pages in one call. Small buffers come from the ordinary allocator.
+// Not for the decoding thread, which works beside Qt's start: there long
+// mappings hold the address-space lock that the main thread's library
+// loading needs. Decoded pictures mapped this way put the first map 0.9 ms
+// later (median of six interleaved runs of 40 starts), and mapping the
+// first frame's buffers there ahead of Load put it 3 ms later.
 
 #include <cstddef>
 #include <cstdint>

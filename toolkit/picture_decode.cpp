@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include <QFile>
@@ -17,37 +16,10 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "platform/page_words.h"
 #include "runtime/run_time_error.h"
 
 namespace toolkit {
 namespace {
-
-// A picture's pixels in memory mapped whole (platform/page_words.h): the
-// decoder fills every row at once. Null when memory runs out.
-Picture NewPicture(int width, int height) {
-    struct Pixels {
-        std::uint32_t* words;
-        std::size_t count;
-    };
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::uint32_t* words = platform::AllocateWords(count);
-    if (!words) return Picture();
-    auto* pixels = new (std::nothrow) Pixels{words, count};
-    if (!pixels) {
-        platform::FreeWords(words, count);
-        return Picture();
-    }
-    return Picture(
-        reinterpret_cast<uchar*>(words), width, height, static_cast<qsizetype>(width) * 4,
-        QImage::Format_RGB32,
-        [](void* info) {
-            auto* p = static_cast<Pixels*>(info);
-            platform::FreeWords(p->words, p->count);
-            delete p;
-        },
-        pixels);
-}
 
 // --- JPEG ---------------------------------------------------------------------
 
@@ -108,7 +80,8 @@ struct JpegDecode {
         if (info.num_components != 3) return 3;
         // Blue, green, red and a byte of 0xFF: the RGB32 word 0xFFRRGGBB.
         info.out_color_space = JCS_EXT_BGRX;
-        image = NewPicture(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
+        image = Picture(static_cast<int>(info.image_width), static_cast<int>(info.image_height),
+                        QImage::Format_RGB32);
         if (image.isNull()) return 2;
         jpeg_start_decompress(&info);
         rows.resize(info.output_height);
@@ -167,7 +140,7 @@ Picture DecodeBmp24(const QByteArray& b, const Bmp24& h, const QString& path) {
     // Short data is a damaged picture: never one with a blank part.
     if (h.offset < kBmpHeaders || h.offset + h.stride * h.height > b.size())
         runtime::RaiseInvalidPicture(path.toStdString());
-    Picture image = NewPicture(h.width, h.height);
+    Picture image(h.width, h.height, QImage::Format_RGB32);
     if (image.isNull()) runtime::RaiseOutOfMemory();
     const auto* data = reinterpret_cast<const std::uint8_t*>(b.constData()) + h.offset;
     for (int y = 0; y < h.height; ++y) {
