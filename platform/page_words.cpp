@@ -13,8 +13,7 @@ constexpr std::size_t kMappedFromBytes = std::size_t{64} << 10;
 
 std::size_t Bytes(std::size_t words) { return (words == 0 ? 1 : words) * sizeof(std::uint32_t); }
 
-}  // namespace
-
+// Null when memory runs out; freed with the same count.
 std::uint32_t* AllocateWords(std::size_t words) {
     if (words > SIZE_MAX / sizeof(std::uint32_t)) return nullptr;
     const std::size_t bytes = Bytes(words);
@@ -33,9 +32,13 @@ void FreeWords(std::uint32_t* words, std::size_t count) {
         munmap(words, bytes);
 }
 
+}  // namespace
+
 PageWords::PageWords(std::size_t words) : words_(AllocateWords(words)), count_(words) {
     if (!words_) throw std::bad_alloc();
 }
+
+PageWords::~PageWords() { FreeWords(words_, count_); }
 
 PageWords& PageWords::operator=(PageWords&& other) noexcept {
     if (this != &other) {

@@ -15,17 +15,14 @@
 
 namespace platform {
 
-// At least `words` 32-bit words, contents unspecified; null when memory
-// runs out. Free with FreeWords and the same count.
-std::uint32_t* AllocateWords(std::size_t words);
-void FreeWords(std::uint32_t* words, std::size_t count);
-
-// One such buffer, owned.
+// One such buffer of 32-bit words, owned.
 class PageWords {
 public:
     PageWords() = default;
-    explicit PageWords(std::size_t words);  // throws std::bad_alloc
-    ~PageWords() { FreeWords(words_, count_); }
+    // At least `words` words, contents unspecified. Throws std::bad_alloc
+    // when memory runs out.
+    explicit PageWords(std::size_t words);
+    ~PageWords();
     PageWords(PageWords&& other) noexcept : words_(other.words_), count_(other.count_) {
         other.words_ = nullptr;
         other.count_ = 0;

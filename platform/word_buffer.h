@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+
 #include "platform/page_words.h"
 
 namespace platform {

@@ -76,7 +76,8 @@ void PictureBox::Resize(int width, int height) {
     dc_ = platform::kNullDC;
     // Left unset: every caller resets the whole image from the picture next.
     pixels_ = platform::PageWords();  // the old image goes before the new one is mapped
-    pixels_ = platform::PageWords(static_cast<std::size_t>(std::max(width, 1)) * std::max(height, 1));
+    pixels_ =
+        platform::PageWords(static_cast<std::size_t>(std::max(width, 1)) * std::max(height, 1));
     if (width == 0 || height == 0) pixels_.get()[0] = 0xFF000000u;
     imageDirty_ = screenStale_ = QRegion();
     view_ = QImage(reinterpret_cast<uchar*>(pixels_.get()), std::max(width, 1), std::max(height, 1),

@@ -89,7 +89,7 @@ private:
     int innerWidth_ = 0;
     int innerHeight_ = 0;
     platform::PageWords pixels_;  // persistent image, owned here for the DC
-    QImage view_;                              // a view over pixels_, never a copy
+    QImage view_;                 // a view over pixels_, never a copy
     platform::HDC dc_{};
     // Inner-coordinate areas: where the persistent image differs from the
     // picture, and what was drawn since the screen was last asked to show
