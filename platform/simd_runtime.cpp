@@ -112,6 +112,9 @@ ChosenTarget& GetChosenTarget() {
     return chosen;
 }
 
+// What Highway's assertions call: its debug checks and a few ops. No
+// kernel of today's optimised build reaches it, but a debug build or a new
+// kernel would otherwise fail to link.
 void Abort(const char* file, int line, const char* format, ...) {
     char text[2000];
     va_list args;
