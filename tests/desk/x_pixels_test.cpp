@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "toolkit/x_pixels.h"
+#include "desk/x_pixels.h"
 
 namespace {
 
-using toolkit::x_desktop::DeviceIndependentInside;
-using toolkit::x_desktop::Monitor;
-using toolkit::x_desktop::ToScreenPixels;
+using desk::DeviceIndependentInside;
+using desk::Monitor;
+using desk::ToScreenPixels;
 
 TEST(XPixels, MapsAWindowAsQtDoes) {
     const Monitor second{QRect(1280, 0, 1920, 1200), QPoint(1280, 0), 1.5};

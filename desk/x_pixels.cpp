@@ -1,13 +1,13 @@
-#include "toolkit/x_pixels.h"
+#include "desk/x_pixels.h"
 
 #include <cmath>
 
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "toolkit/xcb_connection.h"
+#include "desk/xcb_connection.h"
 
-namespace toolkit::x_desktop {
+namespace desk {
 
 std::vector<Monitor> Monitors() {
     std::vector<Monitor> out;
@@ -69,4 +69,4 @@ QRect DeviceIndependentInside(const QRect& native, const Monitor& m) {
     return dip;
 }
 
-}  // namespace toolkit::x_desktop
+}  // namespace desk

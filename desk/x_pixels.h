@@ -1,9 +1,9 @@
 #pragma once
-// The one place where the X server's pixels meet Qt's. Everything the X
-// side of the toolkit reads or writes (frames, extents, struts, work
+// The one place where the X server's pixels meet Qt's. Everything the
+// desk's X code reads or writes (frames, extents, struts, work
 // areas, monitors) is in the screen's pixels; Qt's window and screen
 // geometry is in device-independent pixels, each monitor with a scale of
-// its own (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS). The form compares
+// its own (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS). The placement compares
 // rectangles in the screen's pixels only, and turns one into Qt's only to
 // place its window.
 
@@ -11,7 +11,7 @@
 
 #include <QRect>
 
-namespace toolkit::x_desktop {
+namespace desk {
 
 struct Monitor {
     QRect native;       // the screen's pixels
@@ -36,4 +36,4 @@ QRect ToScreenPixels(const QRect& deviceIndependent, const Monitor& monitor);
 // a window a pixel over a panel or off the screen.
 QRect DeviceIndependentInside(const QRect& native, const Monitor& monitor);
 
-}  // namespace toolkit::x_desktop
+}  // namespace desk

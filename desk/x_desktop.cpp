@@ -1,4 +1,4 @@
-#include "toolkit/x_desktop.h"
+#include "desk/x_desktop.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,10 +7,10 @@
 
 #include <QWindow>
 
-#include "toolkit/x_pixels.h"
-#include "toolkit/xcb_connection.h"
+#include "desk/x_pixels.h"
+#include "desk/xcb_connection.h"
 
-namespace toolkit::x_desktop {
+namespace desk {
 namespace {
 
 // A property of 32-bit items (CARDINAL, ATOM, WINDOW), empty when absent
@@ -63,8 +63,6 @@ unsigned long ManagerIdentity() {
     return CheckWindow(c);
 }
 
-bool ManagerRunning() { return ManagerIdentity() != 0; }
-
 void AllowMaximiseWithoutButtons(QWindow* window) {
     xcb_connection_t* c = Connection();
     if (!c || !window) return;
@@ -108,7 +106,11 @@ WindowState ReadState(QWindow* window) {
     return state;
 }
 
-void RequestMaximised(QWindow* window) {
+namespace {
+
+// The _NET_WM_STATE client message for both maximised atoms, as a
+// title-bar button sends it.
+void RequestMaximisedState(QWindow* window, bool on) {
     xcb_connection_t* c = Connection();
     if (!c || !window) return;
     xcb_client_message_event_t m{};
@@ -116,8 +118,8 @@ void RequestMaximised(QWindow* window) {
     m.format = 32;
     m.window = WindowOf(window);
     m.type = Atom(c, "_NET_WM_STATE");
-    constexpr std::uint32_t kAdd = 1, kFromApplication = 1;
-    m.data.data32[0] = kAdd;
+    constexpr std::uint32_t kRemove = 0, kAdd = 1, kFromApplication = 1;
+    m.data.data32[0] = on ? kAdd : kRemove;
     m.data.data32[1] = Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT");
     m.data.data32[2] = Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ");
     m.data.data32[3] = kFromApplication;
@@ -126,6 +128,11 @@ void RequestMaximised(QWindow* window) {
                    reinterpret_cast<const char*>(&m));
     xcb_flush(c);
 }
+
+}  // namespace
+
+void RequestMaximised(QWindow* window) { RequestMaximisedState(window, true); }
+void RequestDropMaximised(QWindow* window) { RequestMaximisedState(window, false); }
 
 QMargins FrameExtents(QWindow* window) {
     xcb_connection_t* c = Connection();
@@ -208,4 +215,4 @@ QRect WorkArea(QWindow* window) {
     return area;
 }
 
-}  // namespace toolkit::x_desktop
+}  // namespace desk

@@ -1,11 +1,11 @@
-#include "toolkit/xcb_connection.h"
+#include "desk/xcb_connection.h"
 
 #include <map>
 #include <string>
 
 #include <QCoreApplication>
 
-namespace toolkit::x_desktop {
+namespace desk {
 namespace {
 
 // Known atoms, and the sequence numbers of those asked for and not yet
@@ -69,4 +69,4 @@ void RequestAtoms(xcb_connection_t* c, std::initializer_list<const char*> names)
     xcb_flush(c);
 }
 
-}  // namespace toolkit::x_desktop
+}  // namespace desk

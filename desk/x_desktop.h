@@ -1,29 +1,29 @@
 #pragma once
 // What the form needs to know from an X server, and the hint and the
-// request it gives the window manager that Qt cannot. The toolkit's only X code,
-// with the watch on the desk (x_desk_watch.h) and the connection helpers
-// both use (xcb_connection.h). Every rectangle and margin here is in the
+// requests it gives the window manager that Qt cannot. With the watch on
+// the desk (x_desk_watch.h) and the connection helpers both use
+// (xcb_connection.h), the program's only X code. Every rectangle and margin here is in the
 // screen's pixels, as the server has them; x_pixels.h turns them into Qt's.
 
 #include <QMargins>
 #include <QRect>
 
+#include "desk/desk_view.h"
+
 class QWindow;
 
-namespace toolkit::x_desktop {
+namespace desk {
 
 // Asks the server, without waiting, for every atom the form's X code uses:
 // the answers come while Qt creates the window, in one round trip rather
 // than one per atom. Does nothing off X.
 void PrepareAtoms();
 
-// Whether a window manager runs on the application's X display: a manager
-// owns the screen's WM_S<n> selection, and an EWMH manager names a check
-// window on the root (_NET_SUPPORTING_WM_CHECK) that names itself. False
-// when the application does not run on X.
-bool ManagerRunning();
-// Which manager: the window that holds WM_S0 (or the check window), a new
-// one for every manager that takes the screen; 0 when none runs.
+// Which window manager runs on the application's X display: the window
+// that holds the screen's WM_S0 selection, or the check window an EWMH
+// manager names on the root (_NET_SUPPORTING_WM_CHECK) that names itself;
+// a new one for every manager that takes the screen. 0 when none runs,
+// and off X.
 unsigned long ManagerIdentity();
 
 // Tells the manager (through _MOTIF_WM_HINTS) that the window may be moved,
@@ -40,11 +40,6 @@ void AllowMaximiseWithoutButtons(QWindow* window);
 
 // What the manager says of the window now (_NET_WM_STATE, read afresh:
 // Qt's own idea lags, and misses a drop that follows a maximise at once).
-struct WindowState {
-    bool maximised = false;  // both axes
-    bool fullScreen = false;
-    bool hidden = false;  // minimised
-};
 WindowState ReadState(QWindow* window);
 
 // Asks the manager to maximise the mapped window (the _NET_WM_STATE client
@@ -53,6 +48,9 @@ WindowState ReadState(QWindow* window);
 // the window in and dropped the state (openbox, coming after the program,
 // with the window's size fixed).
 void RequestMaximised(QWindow* window);
+// The same message taking the state off: a manager that keeps the state on
+// a frame that no longer fits fits it anew when asked again.
+void RequestDropMaximised(QWindow* window);
 
 // The window's frame on the root window as the server has it now: the
 // client's place and size with the manager's _NET_FRAME_EXTENTS around it
@@ -68,4 +66,4 @@ QMargins FrameExtents(QWindow* window);
 // across all of them.
 QRect WorkArea(QWindow* window);
 
-}  // namespace toolkit::x_desktop
+}  // namespace desk

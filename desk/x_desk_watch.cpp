@@ -1,4 +1,4 @@
-#include "toolkit/x_desk_watch.h"
+#include "desk/x_desk_watch.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -8,9 +8,9 @@
 #include <QByteArray>
 #include <QWindow>
 
-#include "toolkit/xcb_connection.h"
+#include "desk/xcb_connection.h"
 
-namespace toolkit::x_desktop {
+namespace desk {
 namespace {
 
 // Adds `mask` to the events this connection already takes from `w` (a
@@ -128,4 +128,4 @@ DeskWatch::~DeskWatch() {
     if (filter_ && qGuiApp) qGuiApp->removeNativeEventFilter(filter_.get());
 }
 
-}  // namespace toolkit::x_desktop
+}  // namespace desk

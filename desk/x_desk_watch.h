@@ -9,7 +9,7 @@
 
 class QWindow;
 
-namespace toolkit::x_desktop {
+namespace desk {
 
 enum class DeskChange {
     kManager,   // the WM_S0 selection changed hands, or the window's parent
@@ -31,4 +31,4 @@ private:
     std::unique_ptr<Filter> filter_;
 };
 
-}  // namespace toolkit::x_desktop
+}  // namespace desk

@@ -1,7 +1,7 @@
 #pragma once
-// Qt's own xcb connection and the small helpers both X files of the
-// toolkit use on it (x_desktop.cpp, x_desk_watch.cpp). Internal to the
-// toolkit: the form's headers stay free of xcb.
+// Qt's own xcb connection and the small helpers the desk's X files use on
+// it (x_desktop.cpp, x_desk_watch.cpp, x_pixels.cpp). Internal to this
+// folder: no other folder's code sees xcb.
 
 #include <xcb/xcb.h>
 
@@ -14,7 +14,7 @@
 #include <QGuiApplication>
 #include <QSize>
 
-namespace toolkit::x_desktop {
+namespace desk {
 
 // An xcb reply, freed with the C allocator that made it.
 struct FreeReply {
@@ -53,4 +53,4 @@ inline QSize RootSize(xcb_connection_t* c) {
     return g ? QSize(g->width, g->height) : QSize();
 }
 
-}  // namespace toolkit::x_desktop
+}  // namespace desk
