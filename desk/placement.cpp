@@ -84,17 +84,13 @@ void Placement::Answer(Event event) {
             unanswered_ = 0;
             AnswerUnmaximise();
             break;
-        case Event::kStateMaximised:
-            unanswered_ = 0;
-            NoteKept();
-            break;
+        case Event::kStateMaximised: NoteKept(); break;
         // A full screen is the user's to end, and a minimised window the
         // user's to bring back.
         case Event::kStateMinimised:
         case Event::kStateFullScreen: break;
         case Event::kMovedOrResized:
             if (row_ != Desktop::kXManager) break;
-            unanswered_ = 0;
             // The manager may still act on requests made before the form
             // gave up: the fit is made again after each of its moves.
             if (gaveUp_) {
@@ -136,19 +132,19 @@ void Placement::AnswerUnmaximise() {
 // wrote before the first map): the form looks itself. On bare X it
 // looks whether it still fills the (perhaps resized) screen.
 void Placement::Recheck() {
-    if (gaveUp_) return;
     if (row_ == Desktop::kBareX) {
         FillScreen();
         return;
     }
     if (row_ != Desktop::kXManager) return;
+    // Minimised or full screen: the user's to end.
+    const WindowState state = desk_->State();
+    if (state.hidden || state.fullScreen) return;
     // Not yet on the screen: the manager has not taken it in (a slow start).
     if (!desk_->Exposed()) {
         StartRecheck();
         return;
     }
-    const WindowState state = desk_->State();
-    if (state.hidden || state.fullScreen) return;
     if (state.maximised && Whole()) {
         guard_.Kept();
         return;
@@ -183,7 +179,7 @@ void Placement::Refit() {
 // does, works: a user's restores that follow at once (sooner than a
 // recheck) are never its fight.
 void Placement::NoteKept() {
-    if (row_ != Desktop::kXManager || guard_.Works() || !desk_->Exposed()) return;
+    if (row_ != Desktop::kXManager || guard_.Works()) return;
     const WindowState state = desk_->State();
     if (state.maximised && !state.fullScreen && !state.hidden && Whole()) guard_.Kept();
 }
@@ -195,7 +191,7 @@ void Placement::NoteKept() {
 bool Placement::Whole() const {
     const QRect frame = desk_->Frame();
     const QRect area = desk_->WorkArea();
-    return !frame.isEmpty() && area.contains(frame) && frame.width() * 10 >= area.width() * 9 &&
+    return area.contains(frame) && frame.width() * 10 >= area.width() * 9 &&
            frame.height() * 10 >= area.height() * 9;
 }
 

@@ -55,8 +55,8 @@ namespace desk {
 enum class Desktop { kBareX, kXManager, kWayland, kOther };
 
 enum class Event {
-    kShow,             // the form is to be shown maximised
-    kStateNormal,      // the window system's word: neither maximised, minimised nor full screen
+    kShow,         // the form is to be shown maximised
+    kStateNormal,  // the window system's word: neither maximised, minimised nor full screen
     kStateMaximised,
     kStateMinimised,
     kStateFullScreen,
@@ -78,8 +78,8 @@ struct Request {
         kAskManager,
         // The manager asked to take the maximised state off.
         kDropMaximised,
-        kHold,   // `place`, in Qt's device-independent pixels, its size fixed
-        kUnfix,  // the size free again
+        kHold,          // `place`, in Qt's device-independent pixels, its size fixed
+        kUnfix,         // the size free again
         kStartRecheck,  // a timer of `ms` that falls due as kRecheckDue
         kStartRechoose,
     };

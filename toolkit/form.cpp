@@ -125,10 +125,10 @@ bool Form::event(QEvent* e) {
     if (!e->spontaneous()) return handled;
     switch (e->type()) {
         case QEvent::WindowStateChange:
-            Handle(isFullScreen()    ? desk::Event::kStateFullScreen
-                   : isMinimized()   ? desk::Event::kStateMinimised
-                   : isMaximized()   ? desk::Event::kStateMaximised
-                                     : desk::Event::kStateNormal);
+            Handle(isFullScreen()  ? desk::Event::kStateFullScreen
+                   : isMinimized() ? desk::Event::kStateMinimised
+                   : isMaximized() ? desk::Event::kStateMaximised
+                                   : desk::Event::kStateNormal);
             break;
         case QEvent::Move:
         case QEvent::Resize: Handle(desk::Event::kMovedOrResized); break;

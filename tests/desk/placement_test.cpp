@@ -1,0 +1,461 @@
+// The placement policy's decisions, row by row and through the scenarios
+// the desktop tests play on real managers: each case is a desk as the
+// machine reads it and a sequence of events, each with the requests it must
+// give back, to the letter.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "desk/placement.h"
+
+namespace {
+
+using desk::Event;
+using desk::Placement;
+using desk::Request;
+using desk::Requests;
+using Kind = Request::Kind;
+
+constexpr QRect kScreen(0, 0, 1280, 1024);
+constexpr QMargins kTitleBar(0, 37, 0, 0);
+// A maximised frame on a 1280 x 1024 monitor, and a panel's 40 rows less.
+constexpr QRect kMaximised(0, 0, 1280, 1024);
+constexpr QRect kWithPanel(0, 0, 1280, 984);
+constexpr QRect kRestored(100, 100, 1040, 820);
+
+// The desk as a test sets it; the machine reads it at each event.
+struct FakeDesk : desk::DeskView {
+    desk::Platform platform = desk::Platform::kX;
+    unsigned long manager = 7;
+    bool shown = false;
+    bool exposed = true;
+    desk::WindowState state{};
+    QRect frame = kRestored;
+    QMargins extents = kTitleBar;
+    QRect workArea = kScreen;
+    double scale = 1.0;
+    qint64 now = 0;
+
+    desk::Platform Kind() const override { return platform; }
+    unsigned long ManagerIdentity() const override { return manager; }
+    bool Shown() const override { return shown; }
+    bool Exposed() const override { return exposed; }
+    desk::WindowState State() const override { return state; }
+    QRect Frame() const override { return frame; }
+    QMargins FrameExtents() const override { return extents; }
+    QRect WorkArea() const override { return workArea; }
+    desk::Monitor MonitorOf(const QRect&) const override { return {kScreen, {0, 0}, scale}; }
+    QRect ScreenGeometry() const override {
+        return QRect(0, 0, int(kScreen.width() / scale), int(kScreen.height() / scale));
+    }
+    qint64 NowMs() const override { return now; }
+};
+
+// The desk's changes a step makes before its event.
+using Change = std::function<void(FakeDesk&)>;
+void Maximised(FakeDesk& d) {
+    d.shown = true;
+    d.state = {true, false, false};
+    d.frame = d.workArea;
+}
+void Restored(FakeDesk& d) {
+    d.state = {};
+    d.frame = kRestored;
+}
+void FullScreen(FakeDesk& d) {
+    d.state = {true, true, false};
+    d.frame = kScreen;
+}
+void PanelComes(FakeDesk& d) { d.workArea = kWithPanel; }
+// Full screen ended under a manager that brings the window back at its
+// old maximised size, behind a panel that came meanwhile.
+void BackBehindThePanel(FakeDesk& d) {
+    d.state = {true, false, false};
+    d.frame = kMaximised;
+}
+Change ManagerIs(unsigned long id) {
+    return [id](FakeDesk& d) { d.manager = id; };
+}
+
+const Request kShow{Kind::kShowMaximised};
+const Request kAsk{Kind::kAskManager};
+const Request kDrop{Kind::kDropMaximised};
+const Request kUnfix{Kind::kUnfix};
+const Request kRecheck{Kind::kStartRecheck, {}, Placement::kRecheckMs};
+const Request kRechoose{Kind::kStartRechoose, {}, Placement::kRechooseMs};
+Request Hold(QRect place) { return {Kind::kHold, place}; }
+// The fit after giving up: the work area less the title bar, in Qt's pixels.
+const Request kFit = Hold(QRect(0, 37, 1280, 987));
+const Request kFitWithPanel = Hold(QRect(0, 37, 1280, 947));
+const Requests kAnswer = {kShow, kAsk, kRecheck};
+
+struct Step {
+    Event event;
+    Requests want;
+    Change change = nullptr;
+    int afterMs = 100;  // since the step before
+};
+
+struct Case {
+    const char* name;
+    desk::Platform platform;
+    unsigned long manager;
+    std::vector<Step> steps;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+const char* Name(Kind k) {
+    switch (k) {
+        case Kind::kShowMaximised: return "ShowMaximised";
+        case Kind::kAskManager: return "AskManager";
+        case Kind::kDropMaximised: return "DropMaximised";
+        case Kind::kHold: return "Hold";
+        case Kind::kUnfix: return "Unfix";
+        case Kind::kStartRecheck: return "StartRecheck";
+        case Kind::kStartRechoose: return "StartRechoose";
+    }
+    return "?";
+}
+
+std::string Text(const Requests& rs) {
+    std::string out = "{";
+    for (const Request& r : rs) {
+        out += std::string(" ") + Name(r.kind);
+        if (r.kind == Kind::kHold)
+            out += "(" + std::to_string(r.place.x()) + "," + std::to_string(r.place.y()) + " " +
+                   std::to_string(r.place.width()) + "x" + std::to_string(r.place.height()) + ")";
+        if (r.ms) out += "(" + std::to_string(r.ms) + ")";
+    }
+    return out + " }";
+}
+
+// `n` steps of the same kind.
+std::vector<Step> Times(int n, const Step& step) { return std::vector<Step>(std::size_t(n), step); }
+std::vector<Step> Then(std::vector<Step> a, const std::vector<Step>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Shown under a manager that maximised the window at once and was seen
+// to keep it: the start of most scenarios.
+const std::vector<Step> kPlaced = {
+    {Event::kShow, {kUnfix, kShow, kRecheck}},
+    {Event::kStateMaximised, {}, Maximised},
+    {Event::kRecheckDue, {}, nullptr, Placement::kRecheckMs},
+};
+
+// A manager that drops every request at once: rechecks that each find the
+// window not maximised, half a second apart.
+const std::vector<Step> kFights =
+    Then({{Event::kShow, {kUnfix, kShow, kRecheck}, [](FakeDesk& d) { d.shown = true; }}},
+         Times(Placement::kFightDrops - 1, {Event::kRecheckDue, kAnswer, nullptr, 500}));
+
+class PlacementTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PlacementTest, GivesBackTheRequestsOfEachStep) {
+    FakeDesk desk;
+    desk.platform = GetParam().platform;
+    desk.manager = GetParam().manager;
+    Placement placement;
+    int i = 0;
+    for (const Step& step : GetParam().steps) {
+        ++i;
+        desk.now += step.afterMs;
+        if (step.change) step.change(desk);
+        const Requests got = placement.Handle(step.event, desk);
+        EXPECT_EQ(Text(got), Text(step.want)) << "step " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PlacementTest,
+    ::testing::Values(
+        // Bare X and anything else: the screen, fixed, before the first map.
+        Case{"BareXFillsTheScreen", desk::Platform::kX, 0,
+             {{Event::kShow, {Hold(kScreen), kShow}},
+              // Nobody un-maximises there: the window's own events change nothing.
+              {Event::kStateNormal, {}},
+              {Event::kMovedOrResized, {}},
+              {Event::kUserInput, {}}}},
+        Case{"OffscreenFillsTheScreen", desk::Platform::kOther, 0,
+             {{Event::kShow, {Hold(kScreen), kShow}}}},
+        Case{"BareXFillsTheScreenAgainWhenItChangesSize", desk::Platform::kX, 0,
+             {{Event::kShow, {Hold(kScreen), kShow}},
+              {Event::kWorkAreaChanged, {kRecheck}},
+              {Event::kRecheckDue, {Hold(kScreen), kShow}}}},
+        // Wayland: asks, and asks again at every un-maximise; the
+        // compositor configures the size, so there is nothing to look at.
+        Case{"WaylandAsksAndAsksAgain", desk::Platform::kWayland, 0,
+             {{Event::kShow, {kShow}},
+              {Event::kStateNormal, {kShow}},
+              {Event::kStateMaximised, {}},
+              {Event::kMovedOrResized, {}},
+              {Event::kStateFullScreen, {}},
+              {Event::kStateNormal, {kShow}},
+              {Event::kWorkAreaChanged, {}}}},
+        // An X manager: asked, and looked at half a second later.
+        Case{"ManagerMaximisesAtOnce", desk::Platform::kX, 7, kPlaced},
+        Case{"ManagerSlowToTakeTheWindowIn", desk::Platform::kX, 7,
+             {{Event::kShow, {kUnfix, kShow, kRecheck}},
+              {Event::kRecheckDue, {kRecheck}, [](FakeDesk& d) { d.exposed = false; }, 500},
+              {Event::kRecheckDue, {},
+               [](FakeDesk& d) {
+                   d.exposed = true;
+                   Maximised(d);
+               },
+               500}}},
+        Case{"RestoresAnsweredHoweverFast", desk::Platform::kX, 7,
+             Then(kPlaced, Then(Times(20, {Event::kStateNormal, kAnswer, Restored, 5}),
+                                {{Event::kStateMaximised, {}, Maximised},
+                                 {Event::kRecheckDue, {}, nullptr, 500}}))},
+        // A move or resize looks again, once: a recheck already due is not
+        // started afresh.
+        Case{"MovesLookAgainOnce", desk::Platform::kX, 7,
+             Then(kPlaced, {{Event::kMovedOrResized, {kRecheck}, PanelComes},
+                            {Event::kMovedOrResized, {}},
+                            {Event::kRecheckDue, kAnswer, Restored, 400},
+                            {Event::kStateMaximised, {}, Maximised},
+                            {Event::kRecheckDue, {}, nullptr, 400}})},
+        // A drop Qt never reports is found by the recheck.
+        Case{"DropQtMissedFoundByTheRecheck", desk::Platform::kX, 7,
+             {{Event::kShow, {kUnfix, kShow, kRecheck}},
+              {Event::kRecheckDue, kAnswer, [](FakeDesk& d) { d.shown = true; }, 500},
+              {Event::kRecheckDue, {}, Maximised, 500}}},
+        // The user's full screen is left alone, and maximised again when
+        // it ends (openbox takes the maximised state off meanwhile).
+        Case{"FullScreenLeftAlone", desk::Platform::kX, 7,
+             Then(kPlaced, {{Event::kStateFullScreen, {}, FullScreen},
+                            {Event::kRecheckDue, {}, nullptr, 500},
+                            {Event::kWorkAreaChanged, {kRecheck}},
+                            {Event::kRecheckDue, {}, nullptr, 500},
+                            {Event::kStateNormal, kAnswer, Restored},
+                            {Event::kStateMaximised, {}, Maximised}})},
+        Case{"MinimisedLeftAlone", desk::Platform::kX, 7,
+             Then(kPlaced, {{Event::kStateMinimised, {},
+                             [](FakeDesk& d) {
+                                 d.state = {false, false, true};
+                                 d.exposed = false;
+                             }},
+                            {Event::kRecheckDue, {}, nullptr, 500}})},
+        // A manager that keeps the state on a frame that does not fit
+        // (full screen ended behind a panel that came meanwhile): dropped
+        // and taken again, at most kRefits times, then quiet until the desk
+        // changes.
+        Case{"KeptOnAFrameThatDoesNotFitIsTakenAgain", desk::Platform::kX, 7,
+             Then(kPlaced, {{Event::kStateFullScreen, {}, FullScreen},
+                            {Event::kWorkAreaChanged, {kRecheck}, PanelComes},
+                            {Event::kRecheckDue, {}, nullptr, 500},
+                            {Event::kStateMaximised, {}, BackBehindThePanel},
+                            {Event::kMovedOrResized, {kRecheck}},
+                            {Event::kRecheckDue, {kDrop, kRecheck}, nullptr, 500},
+                            {Event::kStateNormal, kAnswer, Restored},
+                            {Event::kStateMaximised, {}, Maximised},
+                            {Event::kRecheckDue, {}, nullptr, 500}})},
+        Case{"RefitBoundedThenQuietUntilTheDeskChanges", desk::Platform::kX, 7,
+             Then(kPlaced,
+                  Then({{Event::kWorkAreaChanged, {kRecheck}, PanelComes}},
+                       Then(Times(Placement::kRefits,
+                                  {Event::kRecheckDue, {kDrop, kRecheck}, nullptr, 500}),
+                            {{Event::kRecheckDue, {}, nullptr, 500},
+                             {Event::kMovedOrResized, {kRecheck}},
+                             {Event::kRecheckDue, {}, nullptr, 500},
+                             // A new work area is a new chance.
+                             {Event::kWorkAreaChanged, {kRecheck}},
+                             {Event::kRecheckDue, {kDrop, kRecheck}, nullptr, 500}})))},
+        // A manager that works but lets requests pass unseen: asked at
+        // most kUnanswered times in a row, then quiet; any sign from the
+        // window system starts the count again.
+        Case{"UnansweredRequestsBounded", desk::Platform::kX, 7,
+             Then(kPlaced,
+                  Then({{Event::kStateNormal, kAnswer, Restored}},
+                       Then(Times(Placement::kUnanswered, {Event::kRecheckDue, kAnswer, nullptr, 500}),
+                            {{Event::kRecheckDue, {}, nullptr, 500},
+                             // A new work area is a new chance.
+                             {Event::kWorkAreaChanged, {kRecheck}},
+                             {Event::kRecheckDue, kAnswer, nullptr, 500},
+                             {Event::kRecheckDue, kAnswer, nullptr, 500},
+                             {Event::kRecheckDue, kAnswer, nullptr, 500},
+                             {Event::kRecheckDue, {}, nullptr, 500},
+                             {Event::kStateNormal, kAnswer},
+                             {Event::kRecheckDue, kAnswer, nullptr, 500}})))},
+        // A manager that never keeps the window maximised: given up after
+        // kFightDrops drops in a row, the frame fitted into the work area
+        // and fitted again after each of the manager's moves; asked again
+        // at a click, a new work area or a new manager.
+        Case{"FightingManagerGivenUpAndFitted", desk::Platform::kX, 7,
+             Then(kFights, {{Event::kRecheckDue, {kFit}, nullptr, 500},
+                            {Event::kRecheckDue, {}, nullptr, 500},
+                            {Event::kStateNormal, {}},
+                            {Event::kMovedOrResized, {kFit}},
+                            {Event::kUserInput, {kUnfix, kShow, kRecheck}},
+                            {Event::kRecheckDue, kAnswer, nullptr, 500}})},
+        Case{"GivenUpAskedAgainAtANewWorkArea", desk::Platform::kX, 7,
+             Then(kFights, {{Event::kRecheckDue, {kFit}, nullptr, 500},
+                            {Event::kWorkAreaChanged, {kUnfix, kShow, kRecheck}, PanelComes},
+                            {Event::kRecheckDue, kAnswer, nullptr, 500}})},
+        Case{"GivenUpFitsTheWorkAreaOfNow", desk::Platform::kX, 7,
+             Then(kFights, {{Event::kRecheckDue, {kFitWithPanel}, PanelComes, 500}})},
+        // An idle manager keeps the state Qt wrote before the map on the
+        // restored frame: maximised in name only is a drop too.
+        Case{"IdleManagerKeepsTheStateInNameOnly", desk::Platform::kX, 7,
+             Then({{Event::kShow, {kUnfix, kShow, kRecheck},
+                    [](FakeDesk& d) {
+                        d.shown = true;
+                        d.state = {true, false, false};
+                    }}},
+                  Then(Times(Placement::kFightDrops - 1, {Event::kRecheckDue, kAnswer, nullptr, 500}),
+                       {{Event::kRecheckDue, {kFit}, nullptr, 500}}))},
+        Case{"PauseInTheFightStartsTheCountAgain", desk::Platform::kX, 7,
+             Then(kFights, {{Event::kRecheckDue, kAnswer, nullptr, Placement::kFightGapMs + 1}})},
+        // A manager that comes, changes or goes: the row is chosen again a
+        // moment later, with a guard of its own.
+        Case{"ManagerComesLater", desk::Platform::kX, 0,
+             {{Event::kShow, {Hold(kScreen), kShow}},
+              {Event::kManagerChanged, {kRechoose}, [](FakeDesk& d) { d.shown = true; }},
+              {Event::kRechooseDue, {kUnfix, kShow, kRecheck}, ManagerIs(9), 300},
+              {Event::kRecheckDue, {}, Maximised, 500}}},
+        Case{"ManagerChangeThatIsNone", desk::Platform::kX, 7,
+             Then(kPlaced, {{Event::kManagerChanged, {kRechoose}},
+                            {Event::kRechooseDue, {}, nullptr, 300}})},
+        Case{"ManagerReplacedDuringFullScreen", desk::Platform::kX, 7,
+             Then(kPlaced, {{Event::kStateFullScreen, {}, FullScreen},
+                            {Event::kManagerChanged, {kRechoose}},
+                            {Event::kRechooseDue, {kUnfix, kRecheck}, ManagerIs(8), 300},
+                            {Event::kRecheckDue, {}, nullptr, 500},
+                            {Event::kStateNormal, kAnswer, Restored}})},
+        Case{"ManagerGoes", desk::Platform::kX, 7,
+             Then(kPlaced, {{Event::kManagerChanged, {kRechoose}},
+                            {Event::kRechooseDue, {Hold(kScreen), kShow}, ManagerIs(0), 300},
+                            {Event::kStateNormal, {}}})},
+        Case{"NewManagerAfterGivingUpAsksAgain", desk::Platform::kX, 7,
+             Then(kFights, {{Event::kRecheckDue, {kFit}, nullptr, 500},
+                            {Event::kManagerChanged, {kRechoose}},
+                            {Event::kRechooseDue, {kUnfix, kShow, kRecheck}, ManagerIs(9), 300},
+                            {Event::kRecheckDue, kAnswer, nullptr, 500}})},
+        // A new manager's guard counts from nothing: the old one's keeping
+        // does not vouch for it.
+        Case{"NewManagerHasAGuardOfItsOwn", desk::Platform::kX, 7,
+             Then(kPlaced,
+                  Then({{Event::kManagerChanged, {kRechoose}},
+                        {Event::kRechooseDue, {kUnfix, kShow, kRecheck}, ManagerIs(9), 300}},
+                       Then(Times(Placement::kFightDrops - 1,
+                                  {Event::kRecheckDue, kAnswer, Restored, 500}),
+                            {{Event::kRecheckDue, {kFit}, nullptr, 500}})))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A manager seen keeping the window maximised and whole, wherever the form
+// first sees it, works: a user's restores that follow faster than any
+// recheck are never given up on. A full screen is no such proof.
+INSTANTIATE_TEST_SUITE_P(
+    Kept, PlacementTest,
+    ::testing::Values(
+        Case{"AtTheStateChange", desk::Platform::kX, 7,
+             Then({{Event::kShow, {kUnfix, kShow, kRecheck}},
+                   {Event::kStateMaximised, {}, Maximised}},
+                  Times(2 * Placement::kFightDrops, {Event::kStateNormal, kAnswer, nullptr, 5}))},
+        Case{"AtAMove", desk::Platform::kX, 7,
+             Then({{Event::kShow, {kUnfix, kShow, kRecheck}},
+                   {Event::kMovedOrResized, {}, Maximised}},
+                  Times(2 * Placement::kFightDrops, {Event::kStateNormal, kAnswer, nullptr, 5}))},
+        Case{"AtTheRecheck", desk::Platform::kX, 7,
+             Then({{Event::kShow, {kUnfix, kShow, kRecheck}},
+                   {Event::kRecheckDue, {}, Maximised, 500}},
+                  Times(2 * Placement::kFightDrops, {Event::kStateNormal, kAnswer, nullptr, 5}))},
+        Case{"NotByAFullScreen", desk::Platform::kX, 7,
+             Then({{Event::kShow, {kUnfix, kShow, kRecheck}},
+                   {Event::kStateFullScreen, {}, FullScreen},
+                   {Event::kMovedOrResized, {}},
+                   {Event::kRecheckDue, {}, nullptr, 500},
+                   {Event::kStateNormal, kAnswer, Restored}},
+                  Then(Times(Placement::kFightDrops - 2,
+                             {Event::kRecheckDue, kAnswer, nullptr, 500}),
+                       {{Event::kRecheckDue, {kFit}, nullptr, 500}}))},
+        // Maximised in name, on a frame that spans only part of the area
+        // one way: not whole.
+        Case{"NotOnAPartOfTheArea", desk::Platform::kX, 7,
+             Then(kPlaced, {{Event::kRecheckDue,
+                             {kDrop, kRecheck},
+                             [](FakeDesk& d) { d.frame = QRect(0, 0, 640, 1024); },
+                             500},
+                            {Event::kRecheckDue,
+                             {kDrop, kRecheck},
+                             [](FakeDesk& d) { d.frame = QRect(0, 0, 1280, 512); },
+                             500}})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What a manager left behind does not silence the next: its refits and
+// unanswered requests count afresh, from its own keeping.
+INSTANTIATE_TEST_SUITE_P(
+    NewManager, PlacementTest,
+    ::testing::Values(
+        Case{"MayRefitAgain", desk::Platform::kX, 7,
+             Then(kPlaced,
+                  Then({{Event::kWorkAreaChanged, {kRecheck}, PanelComes}},
+                       Then(Times(Placement::kRefits,
+                                  {Event::kRecheckDue, {kDrop, kRecheck}, nullptr, 500}),
+                            {{Event::kRecheckDue, {}, nullptr, 500},
+                             {Event::kManagerChanged, {kRechoose}},
+                             {Event::kRechooseDue, {kUnfix, kShow, kRecheck}, ManagerIs(9), 300},
+                             {Event::kRecheckDue, {}, Maximised, 500},
+                             // Its frame extents go stale: maximised in name only.
+                             {Event::kMovedOrResized,
+                              {kRecheck},
+                              [](FakeDesk& d) { d.extents = QMargins(0, 37, 0, 37); }},
+                             {Event::kRecheckDue,
+                              {kDrop, kRecheck},
+                              [](FakeDesk& d) { d.frame = QRect(0, 0, 1280, 1061); },
+                              500}})))},
+        Case{"MayBeAskedAgain", desk::Platform::kX, 7,
+             Then(kPlaced,
+                  Then({{Event::kStateNormal, kAnswer, Restored}},
+                       Then(Times(Placement::kUnanswered,
+                                  {Event::kRecheckDue, kAnswer, nullptr, 500}),
+                            {{Event::kRecheckDue, {}, nullptr, 500},
+                             {Event::kManagerChanged, {kRechoose}},
+                             {Event::kRechooseDue, {kUnfix, kShow, kRecheck}, ManagerIs(9), 300},
+                             {Event::kRecheckDue, {}, Maximised, 500},
+                             // A drop Qt never reports, seen after a move.
+                             {Event::kMovedOrResized, {kRecheck}, Restored},
+                             {Event::kRecheckDue, kAnswer, nullptr, 500}})))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// No frame, no work area: nothing to fit into, so nothing is held.
+TEST(PlacementFit, NeedsAWorkArea) {
+    FakeDesk desk;
+    desk.shown = true;
+    desk.workArea = QRect();
+    Placement placement;
+    placement.Handle(Event::kShow, desk);
+    Requests last;
+    for (int i = 0; i < Placement::kFightDrops; ++i) {
+        desk.now += 500;
+        last = placement.Handle(Event::kRecheckDue, desk);
+    }
+    EXPECT_TRUE(placement.GaveUp());
+    EXPECT_EQ(Text(last), Text({}));
+}
+
+// At scale 2 the fit is the work area less the borders, in Qt's pixels,
+// never a pixel over a panel.
+TEST(PlacementFit, IsInQtPixelsAtTheMonitorsScale) {
+    FakeDesk desk;
+    desk.scale = 2.0;
+    desk.shown = true;
+    desk.workArea = QRect(0, 0, 2560, 1520);
+    desk.extents = QMargins(0, 74, 0, 0);
+    Placement placement;
+    placement.Handle(Event::kShow, desk);
+    Requests last;
+    for (int i = 0; i < Placement::kFightDrops; ++i) {
+        desk.now += 500;
+        last = placement.Handle(Event::kRecheckDue, desk);
+    }
+    EXPECT_EQ(Text(last), Text({Hold(QRect(0, 37, 1280, 723))}));
+    EXPECT_TRUE(placement.GaveUp());
+}
+
+}  // namespace
