@@ -262,10 +262,12 @@ int main(int argc, char** argv) {
         "%lld and %lld; %+lld beyond them over %ld composites), peak %lld\n",
         duration / 3600e3, composites, demo.Caption().toUtf8().constData(), baselineHeap, lastHeap,
         baselineShown, lastShown, growth, measured, peakHeap);
-    // The window is never shown, so nothing but the composites allocates:
-    // the heap comes back to the byte. In the ten-minute run a leak of one
-    // allocation per case composite (about 1,300 after the warm-up) exceeds
-    // this slack; one of 100 bytes per composite grows the heap by 0.5 MB.
+    // The window is never shown, so nothing but the composites and the
+    // pictures allocates: beyond the pictures the heap comes back within a
+    // few hundred bytes, whichever minute a run ends on. In the ten-minute
+    // run a leak of one allocation per case composite (about 1,300 after
+    // the warm-up) exceeds this slack; one of 100 bytes per composite grows
+    // the heap by 0.5 MB.
     constexpr long long kSlackBytes = 16 * 1024;
     if (growth > kSlackBytes)
         Fail("heap in use grew by " + std::to_string(growth) + " bytes over " +
