@@ -5,7 +5,8 @@
 // the caption, the sprite near the canvas, exactly the markers of the
 // simulated time lit and sitting on the case's dots; after every second
 // tick the opacity of the pulse and its number of sprite composites. The
-// heap in use must stay flat after a warm-up.
+// heap in use, less the pixels of the pictures on show, must stay flat
+// after a warm-up.
 //
 //   window_soak [--minutes N | --hours N | --days N]   (default 10 minutes)
 
@@ -99,6 +100,18 @@ std::string CheckMarkers(const window::MarkerRings& rings, const window::SceneSt
     return e;
 }
 
+// Bytes of the decoded pictures the working boxes show: the background,
+// the case and the sprite's photograph. A store's decoding is let go once
+// no box shows it, so the heap holds the photograph of the minute, and the
+// four differ by up to 46,976 bytes (ModelC against ModelD): the heap's
+// level follows the schedule, and only the rest of it must stay flat.
+long long PixelsOnShow(const test_support::frmDemoControls& c) {
+    long long bytes = 0;
+    for (const toolkit::PictureBox* box : {&c.picBlend, &c.picSwan, &c.NewModel})
+        bytes += box->GetPicture().sizeInBytes();
+    return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,10 +146,9 @@ int main(int argc, char** argv) {
     window::frmDemo demo(services);
     test_support::frmDemoControls controls(demo);
     demo.Form_Load();
-    // The sprite's store takes the size of each photograph it is given, and
-    // keeps the largest buffer. Give it every photograph once (ModelC is
-    // the largest), ending with the start-up one, so that the heap's level
-    // after the warm-up does not depend on which minutes the run covers.
+    // Give the sprite every photograph once (ModelC is the largest), ending
+    // with the start-up one, so that the allocator has met each size
+    // before the heap's level is taken.
     for (const std::int16_t minute : {35, 45, 15, 25}) {  // C, D, A, B
         demo.MutableState().CurMinute = minute;
         controls.Timer2.Fire();
@@ -184,9 +196,11 @@ int main(int argc, char** argv) {
     };
 
     // The heap is sampled once a simulated minute; the level at the end of
-    // the warm-up is the baseline.
+    // the warm-up is the baseline. Growth is counted beyond the pictures on
+    // show at each end (PixelsOnShow).
     const std::int64_t warmUp = std::min<std::int64_t>(duration / 10, 5 * 60 * 1000);
     long long baselineHeap = -1, lastHeap = 0, peakHeap = 0;
+    long long baselineShown = 0, lastShown = 0;
     long compositesAtBaseline = 0;
     std::int64_t ticks = 0;
     for (now = 100; now <= duration; now += 100) {
@@ -230,25 +244,30 @@ int main(int argc, char** argv) {
             // timers' ticks: here time is simulated.
             QCoreApplication::sendPostedEvents();
             lastHeap = soak_test::HeapInUse();
+            lastShown = PixelsOnShow(controls);
             if (now >= warmUp && baselineHeap < 0) {
                 baselineHeap = lastHeap;
+                baselineShown = lastShown;
                 compositesAtBaseline = composites;
             }
             peakHeap = std::max(peakHeap, lastHeap);
         }
     }
     const long measured = composites - compositesAtBaseline;
-    const long long growth = baselineHeap < 0 ? 0 : lastHeap - baselineHeap;
+    const long long growth =
+        baselineHeap < 0 ? 0 : (lastHeap - lastShown) - (baselineHeap - baselineShown);
     std::printf(
         "window_soak: %.1f simulated hours, %ld composites, caption \"%s\", "
-        "heap in use %lld bytes after warm-up, %lld at the end (%+lld over %ld "
-        "composites), peak %lld\n",
+        "heap in use %lld bytes after warm-up, %lld at the end (pictures on show "
+        "%lld and %lld; %+lld beyond them over %ld composites), peak %lld\n",
         duration / 3600e3, composites, demo.Caption().toUtf8().constData(), baselineHeap, lastHeap,
-        growth, measured, peakHeap);
-    // The window is never shown, so nothing but the composites allocates:
-    // the heap comes back to the byte. In the ten-minute run a leak of one
-    // allocation per case composite (about 1,300 after the warm-up) exceeds
-    // this slack; one of 100 bytes per composite grows the heap by 0.5 MB.
+        baselineShown, lastShown, growth, measured, peakHeap);
+    // The window is never shown, so nothing but the composites and the
+    // pictures allocates: beyond the pictures the heap comes back within a
+    // few hundred bytes, whichever minute a run ends on. In the ten-minute
+    // run a leak of one allocation per case composite (about 1,300 after
+    // the warm-up) exceeds this slack; one of 100 bytes per composite grows
+    // the heap by 0.5 MB.
     constexpr long long kSlackBytes = 16 * 1024;
     if (growth > kSlackBytes)
         Fail("heap in use grew by " + std::to_string(growth) + " bytes over " +
