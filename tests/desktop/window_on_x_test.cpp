@@ -213,6 +213,33 @@ TEST_P(WindowOnADesk, StaysMaximisedThroughAUsersDay) {
     EXPECT_GT(session->FrameExtents(*window).top(), 0) << "no title bar";
 }
 
+// A panel comes while the user has the window full screen. When full
+// screen ends some managers bring the window back maximised at its old
+// size, behind the panel: it must end inside the work area of now, and the
+// program must then rest, asking the manager nothing more.
+TEST_P(WindowOnADesk, FitsUnderAPanelThatCameDuringFullScreen) {
+    StartSession(OptionsOf(GetParam()));
+    if (!Ready()) return;
+    session->WatchMaps();
+    auto demo = Launch({BLENDDEMO_PROGRAM});
+    const auto window = SettledWindow(*demo, kCaption);
+    ASSERT_TRUE(window && Placed(*session, *window)) << demo->Log();
+
+    session->RequestFullScreen(*window, true);
+    ASSERT_TRUE(BecomesPlaced(*demo, *window, Placement::kFullScreen));
+    const QRect frame = session->FrameRect(*window);
+    session->AddPanel(session->MonitorOf(frame), int(40 * session->ScaleOf(frame)));
+    EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(1000), Placement::kFullScreen))
+        << "full screen undone by the panel";
+    session->RequestFullScreen(*window, false);
+    EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "after full screen, with the panel";
+    EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(2000))) << "after full screen, with the panel";
+    const int before = session->StateRequestsAbout(*window);
+    EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(3000))) << "after full screen, with the panel";
+    EXPECT_EQ(session->StateRequestsAbout(*window), before)
+        << "the program still asks the manager for a state the window has";
+}
+
 TEST_P(WindowOnADesk, IsMaximisedByAManagerThatComesLater) {
     DeskOptions options = OptionsOf(GetParam());
     options.managerLater = true;

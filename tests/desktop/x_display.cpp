@@ -514,8 +514,18 @@ void XSession::ReadEvents() {
         } else if (e.type == MapNotify && !firstMapped_.count(e.xmap.window) &&
                    current_.count(e.xmap.window)) {
             firstMapped_[e.xmap.window] = current_[e.xmap.window];
+        } else if (e.type == ClientMessage && e.xclient.message_type == Intern("_NET_WM_STATE")) {
+            // Sent to the root for the manager: every client that listens
+            // to the root's substructure hears it too.
+            ++stateRequests_[e.xclient.window];
         }
     }
+}
+
+int XSession::StateRequestsAbout(XWindow w) {
+    XSync(display_, False);
+    ReadEvents();
+    return stateRequests_[w];
 }
 
 std::optional<QRect> XSession::FirstMappedRect(XWindow w) {

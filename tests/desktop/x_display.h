@@ -121,6 +121,9 @@ public:
     // WatchMaps() has been called before the window was made.
     void WatchMaps();
     std::optional<QRect> FirstMappedRect(XWindow w);
+    // The _NET_WM_STATE requests about `w` that any client (the program,
+    // this test) has sent the manager since WatchMaps() was called.
+    int StateRequestsAbout(XWindow w);
 
     QImage Screenshot(const QRect& area);  // Format_RGB32
     void MovePointer(int x, int y);
@@ -183,6 +186,7 @@ private:
     void ListIdleClients();
 
     std::map<XWindow, QRect> current_, firstMapped_, panels_;
+    std::map<XWindow, int> stateRequests_;
     std::vector<QRect> shellAreas_;
     DeskOptions options_;
     XWindow idleCheck_ = 0;
