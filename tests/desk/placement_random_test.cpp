@@ -199,5 +199,109 @@ TEST(PlacementRandomDays, EveryDayEndsPlacedAndQuiet) {
     for (const auto& [fault, count] : faults) std::cout << "  " << count << " x " << fault << "\n";
 }
 
+// Days a person plays often, each on a desk of its own: the random days
+// meet them only now and then.
+Day Scenario(const char* name, DeskSetup setup, std::vector<Step> steps) {
+    setup.seed = 7;
+    return {name, setup, std::move(steps)};
+}
+
+DeskSetup Under(std::optional<ManagerKind> manager, int scale = 1) {
+    DeskSetup s;
+    s.manager = manager;
+    s.scale = scale;
+    s.screen = scale == 2 ? QSize(2560, 1600) : QSize(1280, 1024);
+    return s;
+}
+
+Step Do(int pauseMs, Kind kind, ManagerKind manager = ManagerKind::kOpenbox) {
+    return {pauseMs, {kind, manager}};
+}
+
+void PrintTo(const Day& day, std::ostream* os) { *os << day.name; }
+
+class PlacementScenarios : public ::testing::TestWithParam<Day> {};
+
+TEST_P(PlacementScenarios, EndPlacedAndQuiet) {
+    const Played p = Play(GetParam(), true);
+    EXPECT_EQ(p.fault, "") << p.log;
+}
+
+using M = ManagerKind;
+INSTANTIATE_TEST_SUITE_P(
+    Days, PlacementScenarios,
+    ::testing::Values(
+        // The manager keeps the old maximised size after a full screen
+        // during which a panel came: the form has it fitted anew.
+        Scenario("PanelDuringFullScreenMutter", Under(M::kMutter),
+                 {Do(1000, Kind::kFullScreenOn), Do(1000, Kind::kBottomPanel),
+                  Do(1000, Kind::kFullScreenOff)}),
+        Scenario("PanelDuringFullScreenKwinScale2", Under(M::kKwin, 2),
+                 {Do(1000, Kind::kFullScreenOn), Do(1000, Kind::kLeftPanel),
+                  Do(1000, Kind::kFullScreenOff)}),
+        // Restores as fast as a key repeats, on a manager that works: each
+        // one answered, none taken for a fight.
+        Scenario("RestoresInARowXfwm4", Under(M::kXfwm4),
+                 std::vector<Step>(2 * desk::Placement::kFightDrops, Do(150, Kind::kRestore))),
+        Scenario("ResizesInARowMetacity", Under(M::kMetacity),
+                 {Do(500, Kind::kResize), Do(100, Kind::kResize), Do(100, Kind::kResize),
+                  Do(100, Kind::kRestore), Do(100, Kind::kResize)}),
+        // A manager that never maximises: the form gives up and fits itself.
+        Scenario("IdleManager", Under(M::kIdle), {}),
+        Scenario("IdleManagerScale2WithPanel", Under(M::kIdle, 2), {Do(0, Kind::kBottomPanel)}),
+        // Managers that come late, are replaced or leave.
+        Scenario("OpenboxAfterBareX", Under(std::nullopt), {Do(2000, Kind::kManagerStart)}),
+        Scenario("MutterAfterBareXScale2", Under(std::nullopt, 2),
+                 {Do(2000, Kind::kManagerStart, M::kMutter)}),
+        Scenario("KwinReplacesTheIdleOne", Under(M::kIdle),
+                 {Do(8000, Kind::kManagerReplace, M::kKwin)}),
+        Scenario("ManagerLeaves", Under(M::kMetacity), {Do(2000, Kind::kManagerLeave)}),
+        // A full screen is the user's, whoever manages it meanwhile.
+        Scenario("FullScreenThroughAReplace", Under(M::kKwin),
+                 {Do(1000, Kind::kFullScreenOn), Do(1000, Kind::kManagerReplace, M::kMutter),
+                  Do(1000, Kind::kInput)}),
+        Scenario("FullScreenOpenbox", Under(M::kOpenbox),
+                 {Do(1000, Kind::kFullScreenOn), Do(1000, Kind::kInput),
+                  Do(500, Kind::kBottomPanel)})),
+    [](const auto& info) { return info.param.name; });
+
+// Days the random ones found that end unplaced today: the machine's to mend.
+class PlacementFaults : public ::testing::TestWithParam<Day> {};
+
+TEST_P(PlacementFaults, EndPlacedAndQuiet) {
+    const Played p = Play(GetParam(), true);
+    EXPECT_EQ(p.fault, "") << p.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Days, PlacementFaults,
+    ::testing::Values(
+        // The form's own fit under a manager that never maximises looks
+        // maximised and whole once a click gave the manager a new chance:
+        // the guard takes it for a manager that works, and a panel that
+        // comes leaves the frame behind it.
+        Scenario("IdleClickThenPanel", Under(M::kIdle),
+                 {Do(6000, Kind::kInput), Do(2000, Kind::kBottomPanel)}),
+        // A manager that comes and goes within the re-choice's delay moved
+        // the window: the machine, still under the same identity, never
+        // fills the screen again.
+        Scenario("ManagerComesAndGoesOnBareX", Under(std::nullopt),
+                 {Do(2000, Kind::kManagerStart, M::kKwin), Do(150, Kind::kManagerLeave)}),
+        // A new manager, not yet seen keeping the window, brings it back
+        // from full screen maximised at its old size behind a panel: asked
+        // again for a state it has, it changes nothing, and the form gives
+        // up and fits the window, un-maximising it under a manager that
+        // works.
+        Scenario("ReplacedDuringFullScreenThenPanel", Under(M::kKwin),
+                 {Do(1000, Kind::kFullScreenOn), Do(1000, Kind::kManagerReplace, M::kXfwm4),
+                  Do(1000, Kind::kBottomPanel), Do(1000, Kind::kFullScreenOff)}),
+        // The bare-X row's recheck falls due after a new manager took the
+        // full-screen window in and before the re-choice: its maximise
+        // takes the window out of the user's full screen.
+        Scenario("BareXRecheckUnderANewManager", Under(M::kKwin),
+                 {Do(1000, Kind::kFullScreenOn), Do(1000, Kind::kManagerLeave),
+                  Do(1000, Kind::kBottomPanel), Do(300, Kind::kManagerStart, M::kOpenbox)})),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace desk_test
