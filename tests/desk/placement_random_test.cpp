@@ -61,8 +61,9 @@ Day RandomDay(std::uint64_t seed) {
     Day day;
     day.name = "seed " + std::to_string(seed);
     DeskSetup& s = day.setup;
-    const int desk = r.Below(7);
-    if (desk < 6) s.manager = kManagerKinds[desk];
+    constexpr int kKinds = int(std::size(kManagerKinds));
+    const int desk = r.Below(kKinds + 1);
+    if (desk < kKinds) s.manager = kManagerKinds[desk];
     s.scale = 1 + r.Below(2);
     s.screen = s.scale == 2 ? QSize(2560, 1600)
                : r.Below(2) ? QSize(1920, 1080)
@@ -87,7 +88,7 @@ Day RandomDay(std::uint64_t seed) {
             Kind::kLeftPanel,    Kind::kManagerStart,  Kind::kManagerStart};
         UserAction a{kinds[r.Below(int(std::size(kinds)))]};
         if (a.kind == Kind::kManagerStart) {
-            a.manager = kManagerKinds[r.Below(6)];
+            a.manager = kManagerKinds[r.Below(kKinds)];
             if (managed) a.kind = r.Below(3) ? Kind::kManagerReplace : Kind::kManagerLeave;
             managed = a.kind != Kind::kManagerLeave;
         }
@@ -95,6 +96,10 @@ Day RandomDay(std::uint64_t seed) {
             a.size = QSize(200 + r.Below(s.screen.width() - 200),
                            150 + r.Below(s.screen.height() - 150));
         day.steps.push_back({pause, a});
+        // Now and then the same again and again, as a user who holds a key
+        // or clicks the restore button until something happens.
+        if (r.Below(8) == 0 && a.kind <= Kind::kInput)
+            for (int n = 3 + r.Below(20); n > 0; --n) day.steps.push_back({30 + r.Below(270), a});
     }
     return day;
 }
@@ -116,7 +121,7 @@ std::string Judge(const SimulatedDesk& d) {
         if (!d.SizeFixed()) return "its size is not fixed on bare X";
         return {};
     }
-    if (HabitsOf(*manager).maximises) {
+    if (HabitsOf(*manager).maximises && HabitsOf(*manager).hearsPrograms) {
         if (d.UserWantsFullScreen()) {
             if (!state.fullScreen) return "the user's full screen was lost";
             if (frame != screen) return "full screen but not covering the screen";
@@ -129,6 +134,8 @@ std::string Judge(const SimulatedDesk& d) {
             return "maximised but the frame does not fill the work area";
         return {};
     }
+    // One that lets the form's requests pass: the form can only stop asking.
+    if (HabitsOf(*manager).maximises) return {};
     // A manager that never maximises: the form fits itself once it gives up.
     if (state.fullScreen && d.UserWantsFullScreen()) return {};
     if (!Inside(frame, area)) return "not fitted: the frame reaches out of the work area";
@@ -256,6 +263,12 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario("KwinReplacesTheIdleOne", Under(M::kIdle),
                  {Do(8000, Kind::kManagerReplace, M::kKwin)}),
         Scenario("ManagerLeaves", Under(M::kMetacity), {Do(2000, Kind::kManagerLeave)}),
+        // A manager that lets the form's requests pass: asked a few times,
+        // then left alone.
+        Scenario("DeafManagerRestore", Under(M::kDeaf), {Do(1000, Kind::kRestore)}),
+        Scenario("DeafManagerPanelDuringFullScreen", Under(M::kDeaf),
+                 {Do(1000, Kind::kFullScreenOn), Do(1000, Kind::kBottomPanel),
+                  Do(1000, Kind::kFullScreenOff)}),
         // A full screen is the user's, whoever manages it meanwhile.
         Scenario("FullScreenThroughAReplace", Under(M::kKwin),
                  {Do(1000, Kind::kFullScreenOn), Do(1000, Kind::kManagerReplace, M::kMutter),

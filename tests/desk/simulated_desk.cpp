@@ -19,13 +19,20 @@ constexpr int kLeftPanel = 48;
 
 // A row per manager: what it does is data, the desk's code reads it.
 constexpr ManagerHabits kHabits[] = {
-    // name       extents (l, t, r, b)   spread maximises replaces refits dropsFixed refuses
-    {ManagerKind::kOpenbox, "openbox", QMargins(1, 20, 1, 1), 0, true, true, true, true, false},
-    {ManagerKind::kMetacity, "metacity", QMargins(0, 37, 0, 0), 0, true, false, true, false, false},
-    {ManagerKind::kMutter, "mutter", QMargins(0, 37, 0, 0), 0, true, false, false, false, true},
-    {ManagerKind::kKwin, "kwin", QMargins(0, 41, 0, 0), 0, true, false, false, false, false},
-    {ManagerKind::kXfwm4, "xfwm4", QMargins(4, 24, 4, 4), 5, true, false, false, false, false},
-    {ManagerKind::kIdle, "idle", QMargins(2, 18, 2, 2), 0, false, false, false, false, false},
+    // kind, name, extents (l, t, r, b), spread, maximises, hears programs, full screen
+    // replaces maximised, refits after full screen, drops when fixed, refuses when least fills
+    {ManagerKind::kOpenbox, "openbox", QMargins(1, 20, 1, 1), 0, true, true, true, true, true,
+     false},
+    {ManagerKind::kMetacity, "metacity", QMargins(0, 37, 0, 0), 0, true, true, false, true, false,
+     false},
+    {ManagerKind::kMutter, "mutter", QMargins(0, 37, 0, 0), 0, true, true, false, false, false,
+     true},
+    {ManagerKind::kKwin, "kwin", QMargins(0, 41, 0, 0), 0, true, true, false, false, false, false},
+    {ManagerKind::kXfwm4, "xfwm4", QMargins(4, 24, 4, 4), 5, true, true, false, false, false,
+     false},
+    {ManagerKind::kIdle, "idle", QMargins(2, 18, 2, 2), 0, false, false, false, false, false,
+     false},
+    {ManagerKind::kDeaf, "deaf", QMargins(0, 30, 0, 0), 0, true, false, false, false, false, false},
 };
 
 std::string Text(const QRect& r) {
@@ -221,11 +228,15 @@ void SimulatedDesk::Carry(const desk::Request& r) {
         case RequestKind::kShowMaximised: QtShowMaximised(changes); break;
         case RequestKind::kAskManager:
             changes = true;
-            ToManager([this](Running& m) { MaximiseBy(m); });
+            ToManager([this](Running& m) {
+                if (m.habits->hearsPrograms) MaximiseBy(m);
+            });
             break;
         case RequestKind::kDropMaximised:
             changes = true;
-            ToManager([this](Running& m) { UnmaximiseBy(m); });
+            ToManager([this](Running& m) {
+                if (m.habits->hearsPrograms) UnmaximiseBy(m);
+            });
             break;
         case RequestKind::kHold:
             changes = qtGeometry_ != r.place || qtFixed_ != r.place.size();
@@ -275,8 +286,11 @@ void SimulatedDesk::QtShowMaximised(bool& changes) {
     const Atoms was = qtState_;
     qtState_ = want;
     Note([] { return "Qt asks the manager to maximise"; });
-    if (was.fullScreen) ToManager([this](Running& m) { FullScreenBy(m, false); });
-    if (!was.maximised) ToManager([this](Running& m) { MaximiseBy(m); });
+    ToManager([this, was](Running& m) {
+        if (!m.habits->hearsPrograms) return;
+        if (was.fullScreen) FullScreenBy(m, false);
+        if (!was.maximised) MaximiseBy(m);
+    });
 }
 
 // The form's Hold: the size freed, the geometry set (Qt's at once, the

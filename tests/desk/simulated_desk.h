@@ -23,10 +23,12 @@
 
 namespace desk_test {
 
-enum class ManagerKind { kOpenbox, kMetacity, kMutter, kKwin, kXfwm4, kIdle };
-inline constexpr ManagerKind kManagerKinds[] = {ManagerKind::kOpenbox, ManagerKind::kMetacity,
-                                                ManagerKind::kMutter,  ManagerKind::kKwin,
-                                                ManagerKind::kXfwm4,   ManagerKind::kIdle};
+// kDeaf maximises a window as it maps it, and by its own buttons and keys,
+// but lets every request from a program pass: the form's asks go unseen.
+enum class ManagerKind { kOpenbox, kMetacity, kMutter, kKwin, kXfwm4, kIdle, kDeaf };
+inline constexpr ManagerKind kManagerKinds[] = {
+    ManagerKind::kOpenbox, ManagerKind::kMetacity, ManagerKind::kMutter, ManagerKind::kKwin,
+    ManagerKind::kXfwm4,   ManagerKind::kIdle,     ManagerKind::kDeaf};
 
 // How one manager treats a window, as measured on the real ones.
 struct ManagerHabits {
@@ -35,6 +37,7 @@ struct ManagerHabits {
     QMargins extents;                  // left, top, right, bottom, in the screen's pixels
     int titleSpread;                   // the title bar may be up to this much taller (themes)
     bool maximises;                    // false: owns the screen, answers nothing, sizes nothing
+    bool hearsPrograms;                // the maximised state asked or dropped by a client message
     bool fullScreenReplacesMaximised;  // the maximised atoms give way to full screen
     bool refitsAfterFullScreen;        // else back at the maximised size of before
     bool dropsMaximisedWhenFixed;      // min = max takes the maximised state off
