@@ -1,0 +1,320 @@
+// Days of a user's random actions on random desks (no manager, each kind
+// of manager, one that never maximises; scale 1 or 2), played against the
+// placement machine on a simulated desk. However the day went, the window
+// must end placed (full screen if the user left it so, maximised and whole
+// under a manager that works, filling the screen on bare X, fitted to the
+// work area under a manager that never maximises) and the form must go
+// quiet: it never asks forever.
+//
+// PLACEMENT_SEED=n plays the one day of seed n and prints its log;
+// PLACEMENT_DAYS and PLACEMENT_BASE_SEED choose how many days and which.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/desk/simulated_desk.h"
+
+namespace desk_test {
+namespace {
+
+using Kind = UserAction::Kind;
+
+constexpr qint64 kSettleMs = 30000;  // after the last action
+constexpr qint64 kQuietMs = 10000;   // nothing asked in the last of it
+
+struct SplitMix64 {
+    std::uint64_t state;
+    std::uint64_t Next() {
+        std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    }
+    int Below(int n) { return int(Next() % std::uint64_t(n)); }
+};
+
+struct Step {
+    int pauseMs;  // before the action
+    UserAction action;
+};
+
+struct Day {
+    std::string name;
+    DeskSetup setup;
+    std::vector<Step> steps;
+};
+
+std::string DeskName(const DeskSetup& s) {
+    return std::string(s.manager ? HabitsOf(*s.manager).name : "bare X") + " at scale " +
+           std::to_string(s.scale);
+}
+
+// Everything about a day follows from its seed.
+Day RandomDay(std::uint64_t seed) {
+    SplitMix64 r{seed};
+    Day day;
+    day.name = "seed " + std::to_string(seed);
+    DeskSetup& s = day.setup;
+    constexpr int kKinds = int(std::size(kManagerKinds));
+    const int desk = r.Below(kKinds + 1);
+    if (desk < kKinds) s.manager = kManagerKinds[desk];
+    s.scale = 1 + r.Below(2);
+    s.screen = s.scale == 2 ? QSize(2560, 1600)
+               : r.Below(2) ? QSize(1920, 1080)
+                            : QSize(1280, 1024);
+    const QSize dip = s.screen / s.scale;
+    const int w = 320 + r.Below(dip.width() - 420), h = 240 + r.Below(dip.height() - 340);
+    s.restored = QRect(r.Below(dip.width() - w), r.Below(dip.height() - h), w, h);
+    s.bottomPanel = r.Below(3) == 0;
+    s.leftPanel = r.Below(4) == 0;
+    s.seed = r.Next();
+
+    bool managed = s.manager.has_value();
+    const int count = r.Below(15);
+    for (int i = 0; i < count; ++i) {
+        // Often at once, as fast as a person repeats a key; often a while later.
+        const int pause = r.Below(10) < 4 ? r.Below(200) : r.Below(3000);
+        // Weights: restores and full screens are what users do most.
+        static constexpr Kind kinds[] = {
+            Kind::kRestore,      Kind::kRestore,       Kind::kRestore,       Kind::kFullScreenOn,
+            Kind::kFullScreenOn, Kind::kFullScreenOff, Kind::kFullScreenOff, Kind::kResize,
+            Kind::kResize,       Kind::kInput,         Kind::kInput,         Kind::kBottomPanel,
+            Kind::kLeftPanel,    Kind::kManagerStart,  Kind::kManagerStart};
+        UserAction a{kinds[r.Below(int(std::size(kinds)))]};
+        if (a.kind == Kind::kManagerStart) {
+            a.manager = kManagerKinds[r.Below(kKinds)];
+            if (managed) a.kind = r.Below(3) ? Kind::kManagerReplace : Kind::kManagerLeave;
+            managed = a.kind != Kind::kManagerLeave;
+        }
+        if (a.kind == Kind::kResize)
+            a.size = QSize(200 + r.Below(s.screen.width() - 200),
+                           150 + r.Below(s.screen.height() - 150));
+        day.steps.push_back({pause, a});
+        // Now and then the same again and again, as a user who holds a key
+        // or clicks the restore button until something happens.
+        if (r.Below(8) == 0 && a.kind <= Kind::kInput)
+            for (int n = 3 + r.Below(20); n > 0; --n) day.steps.push_back({30 + r.Below(270), a});
+    }
+    return day;
+}
+
+bool Inside(const QRect& frame, const QRect& area) {
+    return !frame.isEmpty() && area.contains(frame);
+}
+
+// What is wrong with the window at the end of the day; empty when nothing.
+std::string Judge(const SimulatedDesk& d) {
+    const qint64 quietFor = d.NowMs() - d.LastChangingRequestMs();
+    if (quietFor < kQuietMs)
+        return "still asking " + std::to_string(quietFor) + " ms before the end";
+    const desk::WindowState state = d.State();
+    const QRect frame = d.Frame(), area = d.WorkArea(), screen = d.Screen().native;
+    const std::optional<ManagerKind> manager = d.Manager();
+    if (!manager) {
+        if (d.Client() != screen) return "does not fill the screen on bare X";
+        if (!d.SizeFixed()) return "its size is not fixed on bare X";
+        return {};
+    }
+    if (HabitsOf(*manager).maximises && HabitsOf(*manager).hearsPrograms) {
+        if (d.UserWantsFullScreen()) {
+            if (!state.fullScreen) return "the user's full screen was lost";
+            if (frame != screen) return "full screen but not covering the screen";
+            return {};
+        }
+        if (state.fullScreen) return "full screen that the user ended";
+        if (!state.maximised) return "not maximised under a manager that works";
+        if (!Inside(frame, area)) return "maximised but the frame reaches out of the work area";
+        if (frame.width() * 10 < area.width() * 9 || frame.height() * 10 < area.height() * 9)
+            return "maximised but the frame does not fill the work area";
+        return {};
+    }
+    // One that lets the form's requests pass: the form can only stop asking.
+    if (HabitsOf(*manager).maximises) return {};
+    // A manager that never maximises: the form fits itself once it gives up.
+    if (state.fullScreen && d.UserWantsFullScreen()) return {};
+    if (!Inside(frame, area)) return "not fitted: the frame reaches out of the work area";
+    const int slack = 2 * int(d.Screen().scale);  // rounding to device-independent pixels
+    if (area.width() - frame.width() > slack || area.height() - frame.height() > slack)
+        return "not fitted: the frame does not fill the work area";
+    if (!d.SizeFixed()) return "fitted but its size is not fixed";
+    return {};
+}
+
+struct Played {
+    std::string fault;  // empty: placed and quiet
+    std::string desks;  // the manager at the start and at the end
+    std::string log;
+};
+
+Played Play(const Day& day, bool keepLog) {
+    DeskSetup setup = day.setup;
+    setup.keepLog = keepLog;
+    SimulatedDesk desk(setup);
+    desk.Show();
+    for (const Step& s : day.steps) {
+        desk.RunFor(s.pauseMs);
+        desk.Act(s.action);
+    }
+    desk.RunFor(kSettleMs);
+    const std::optional<ManagerKind> last = desk.Manager();
+    Played out{
+        Judge(desk), DeskName(day.setup) + " to " + (last ? HabitsOf(*last).name : "bare X"), {}};
+    if (keepLog) {
+        out.log = day.name + ", " + DeskName(day.setup) + "\n" + desk.Log();
+        out.log +=
+            "  at the end: " + (out.fault.empty() ? std::string("placed and quiet") : out.fault) +
+            "\n";
+    }
+    return out;
+}
+
+std::uint64_t FromEnvironment(const char* name, std::uint64_t otherwise) {
+    const char* value = std::getenv(name);
+    return value && *value ? std::strtoull(value, nullptr, 0) : otherwise;
+}
+
+TEST(PlacementRandomDays, EveryDayEndsPlacedAndQuiet) {
+    if (const char* one = std::getenv("PLACEMENT_SEED"); one && *one) {
+        const Played p = Play(RandomDay(std::strtoull(one, nullptr, 0)), true);
+        std::cout << p.log;
+        EXPECT_EQ(p.fault, "");
+        return;
+    }
+    const std::uint64_t days = FromEnvironment("PLACEMENT_DAYS", 4000);
+    const std::uint64_t base = FromEnvironment("PLACEMENT_BASE_SEED", 20270115);
+    std::cout << "  " << days << " days from base seed " << base << "\n";
+    std::map<std::string, int> faults;  // fault and desk: how many days
+    int shown = 0;
+    for (std::uint64_t i = 0; i < days; ++i) {
+        const std::uint64_t seed = SplitMix64{base + i}.Next();
+        const Day day = RandomDay(seed);
+        if (Play(day, false).fault.empty()) continue;
+        const Played p = Play(day, true);  // again, with its log: the day is the same
+        ++faults[p.fault + " (" + p.desks + ")"];
+        if (shown++ < 3)
+            ADD_FAILURE() << p.fault << "\nPlay it again with PLACEMENT_SEED=" << seed << "\n"
+                          << p.log;
+        else
+            ADD_FAILURE() << p.fault << ": PLACEMENT_SEED=" << seed;
+    }
+    for (const auto& [fault, count] : faults) std::cout << "  " << count << " x " << fault << "\n";
+}
+
+// Days a person plays often, each on a desk of its own: the random days
+// meet them only now and then.
+Day Scenario(const char* name, DeskSetup setup, std::vector<Step> steps) {
+    setup.seed = 7;
+    return {name, setup, std::move(steps)};
+}
+
+DeskSetup Under(std::optional<ManagerKind> manager, int scale = 1) {
+    DeskSetup s;
+    s.manager = manager;
+    s.scale = scale;
+    s.screen = scale == 2 ? QSize(2560, 1600) : QSize(1280, 1024);
+    return s;
+}
+
+Step Do(int pauseMs, Kind kind, ManagerKind manager = ManagerKind::kOpenbox) {
+    return {pauseMs, {kind, manager}};
+}
+
+void PrintTo(const Day& day, std::ostream* os) { *os << day.name; }
+
+class PlacementScenarios : public ::testing::TestWithParam<Day> {};
+
+TEST_P(PlacementScenarios, EndPlacedAndQuiet) {
+    const Played p = Play(GetParam(), true);
+    EXPECT_EQ(p.fault, "") << p.log;
+}
+
+using M = ManagerKind;
+INSTANTIATE_TEST_SUITE_P(
+    Days, PlacementScenarios,
+    ::testing::Values(
+        // The manager keeps the old maximised size after a full screen
+        // during which a panel came: the form has it fitted anew.
+        Scenario("PanelDuringFullScreenMutter", Under(M::kMutter),
+                 {Do(1000, Kind::kFullScreenOn), Do(1000, Kind::kBottomPanel),
+                  Do(1000, Kind::kFullScreenOff)}),
+        Scenario("PanelDuringFullScreenKwinScale2", Under(M::kKwin, 2),
+                 {Do(1000, Kind::kFullScreenOn), Do(1000, Kind::kLeftPanel),
+                  Do(1000, Kind::kFullScreenOff)}),
+        // Restores as fast as a key repeats, on a manager that works: each
+        // one answered, none taken for a fight.
+        Scenario("RestoresInARowXfwm4", Under(M::kXfwm4),
+                 std::vector<Step>(2 * desk::Placement::kFightDrops, Do(150, Kind::kRestore))),
+        Scenario("ResizesInARowMetacity", Under(M::kMetacity),
+                 {Do(500, Kind::kResize), Do(100, Kind::kResize), Do(100, Kind::kResize),
+                  Do(100, Kind::kRestore), Do(100, Kind::kResize)}),
+        // A manager that never maximises: the form gives up and fits itself.
+        Scenario("IdleManager", Under(M::kIdle), {}),
+        Scenario("IdleManagerScale2WithPanel", Under(M::kIdle, 2), {Do(0, Kind::kBottomPanel)}),
+        // Managers that come late, are replaced or leave.
+        Scenario("OpenboxAfterBareX", Under(std::nullopt), {Do(2000, Kind::kManagerStart)}),
+        Scenario("MutterAfterBareXScale2", Under(std::nullopt, 2),
+                 {Do(2000, Kind::kManagerStart, M::kMutter)}),
+        Scenario("KwinReplacesTheIdleOne", Under(M::kIdle),
+                 {Do(8000, Kind::kManagerReplace, M::kKwin)}),
+        Scenario("ManagerLeaves", Under(M::kMetacity), {Do(2000, Kind::kManagerLeave)}),
+        // A manager that lets the form's requests pass: asked a few times,
+        // then left alone.
+        Scenario("DeafManagerRestore", Under(M::kDeaf), {Do(1000, Kind::kRestore)}),
+        Scenario("DeafManagerPanelDuringFullScreen", Under(M::kDeaf),
+                 {Do(1000, Kind::kFullScreenOn), Do(1000, Kind::kBottomPanel),
+                  Do(1000, Kind::kFullScreenOff)}),
+        // A full screen is the user's, whoever manages it meanwhile.
+        Scenario("FullScreenThroughAReplace", Under(M::kKwin),
+                 {Do(1000, Kind::kFullScreenOn), Do(1000, Kind::kManagerReplace, M::kMutter),
+                  Do(1000, Kind::kInput)}),
+        Scenario("FullScreenOpenbox", Under(M::kOpenbox),
+                 {Do(1000, Kind::kFullScreenOn), Do(1000, Kind::kInput),
+                  Do(500, Kind::kBottomPanel)})),
+    [](const auto& info) { return info.param.name; });
+
+// Days the random ones found that end unplaced today: the machine's to mend.
+class PlacementFaults : public ::testing::TestWithParam<Day> {};
+
+TEST_P(PlacementFaults, EndPlacedAndQuiet) {
+    const Played p = Play(GetParam(), true);
+    EXPECT_EQ(p.fault, "") << p.log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Days, PlacementFaults,
+    ::testing::Values(
+        // The form's own fit under a manager that never maximises looks
+        // maximised and whole once a click gave the manager a new chance:
+        // the guard takes it for a manager that works, and a panel that
+        // comes leaves the frame behind it.
+        Scenario("IdleClickThenPanel", Under(M::kIdle),
+                 {Do(6000, Kind::kInput), Do(2000, Kind::kBottomPanel)}),
+        // A manager that comes and goes within the re-choice's delay moved
+        // the window: the machine, still under the same identity, never
+        // fills the screen again.
+        Scenario("ManagerComesAndGoesOnBareX", Under(std::nullopt),
+                 {Do(2000, Kind::kManagerStart, M::kKwin), Do(150, Kind::kManagerLeave)}),
+        // A new manager, not yet seen keeping the window, brings it back
+        // from full screen maximised at its old size behind a panel: asked
+        // again for a state it has, it changes nothing, and the form gives
+        // up and fits the window, un-maximising it under a manager that
+        // works.
+        Scenario("ReplacedDuringFullScreenThenPanel", Under(M::kKwin),
+                 {Do(1000, Kind::kFullScreenOn), Do(1000, Kind::kManagerReplace, M::kXfwm4),
+                  Do(1000, Kind::kBottomPanel), Do(1000, Kind::kFullScreenOff)}),
+        // The bare-X row's recheck falls due after a new manager took the
+        // full-screen window in and before the re-choice: its maximise
+        // takes the window out of the user's full screen.
+        Scenario("BareXRecheckUnderANewManager", Under(M::kKwin),
+                 {Do(1000, Kind::kFullScreenOn), Do(1000, Kind::kManagerLeave),
+                  Do(1000, Kind::kBottomPanel), Do(300, Kind::kManagerStart, M::kOpenbox)})),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace desk_test
