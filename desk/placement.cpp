@@ -1,5 +1,6 @@
 #include "desk/placement.h"
 
+#include <cmath>
 #include <utility>
 
 namespace desk {
@@ -29,16 +30,24 @@ Requests Placement::Handle(Event event, const DeskView& desk) {
     switch (event) {
         case Event::kShow: Choose(); break;
         case Event::kRechooseDue: {
+            rechoosePending_ = false;
             // Another manager is another row, or the same row asked afresh.
+            // Bare X fills the screen again: a manager that came and went
+            // meanwhile may have moved the window.
             const unsigned long manager = desk.ManagerIdentity();
-            if (RowFor(desk.Kind(), manager) != row_ || manager != manager_) Choose();
+            if (RowFor(desk.Kind(), manager) != row_ || manager != manager_ ||
+                row_ == Desktop::kBareX)
+                Choose();
             break;
         }
         case Event::kRecheckDue:
             recheckPending_ = false;
             Recheck();
             break;
-        case Event::kManagerChanged: Emit(Kind::kStartRechoose, {}, kRechooseMs); break;
+        case Event::kManagerChanged:
+            rechoosePending_ = true;
+            Emit(Kind::kStartRechoose, {}, kRechooseMs);
+            break;
         case Event::kWorkAreaChanged: DeskChanged(); break;
         default:
             // Only the rows that ask hear the window's own events.
@@ -132,6 +141,10 @@ void Placement::AnswerUnmaximise() {
 // wrote before the first map): the form looks itself. On bare X it
 // looks whether it still fills the (perhaps resized) screen.
 void Placement::Recheck() {
+    // A manager came, changed or went: the row is chosen again in a moment,
+    // and nothing is decided on the old row's terms meanwhile (filling the
+    // screen would take a new manager's window out of its full screen).
+    if (rechoosePending_) return;
     if (row_ == Desktop::kBareX) {
         FillScreen();
         return;
@@ -149,27 +162,32 @@ void Placement::Recheck() {
         guard_.Kept();
         return;
     }
+    // Maximised in name only: asking for a state the window has changes
+    // nothing, so the state is dropped and taken again; where that does not
+    // help either, the form fits itself.
+    if (state.maximised) {
+        if (refits_ < kRefits)
+            Refit();
+        else
+            GiveUp();
+        return;
+    }
     // A manager that never kept the window: a drop, which the guard counts.
     if (!guard_.Works()) {
         AnswerUnmaximise();
         return;
     }
-    // A manager that works, and either kept the state on a frame that does
-    // not fit or let the last request pass: asking again for a state the
-    // window already has changes nothing.
-    if (state.maximised) {
-        Refit();
-    } else if (unanswered_ < kUnanswered) {
+    // A manager that works let the last request pass: asked again a few
+    // times, then left until the desk changes.
+    if (unanswered_ < kUnanswered) {
         ++unanswered_;
         AnswerUnmaximise();
     }
 }
 
-// Maximised in name only: the manager fits the frame to the work area of
-// now when it maximises afresh. The un-maximise it answers with is answered
-// like any other.
+// The manager fits the frame to the work area of now when it maximises
+// afresh. The un-maximise it answers with is answered like any other.
 void Placement::Refit() {
-    if (refits_ >= kRefits) return;
     ++refits_;
     Emit(Kind::kDropMaximised);
     StartRecheck();
@@ -184,15 +202,18 @@ void Placement::NoteKept() {
     if (state.maximised && !state.fullScreen && !state.hidden && Whole()) guard_.Kept();
 }
 
-// The frame lies inside the work area of its monitor and spans most of it.
-// Never an exact match: managers differ by a border, and one that takes the
-// window over from another may keep the state on a frame of the restored
-// size.
+// The frame lies inside the work area of its monitor and fills it, but for
+// the pixels Qt's rounding to its own may leave at each edge. A frame a
+// little smaller is not maximised: it is where another manager, or the
+// form itself, put the window, which a manager that never maximises leaves
+// as it found it.
 bool Placement::Whole() const {
     const QRect frame = desk_->Frame();
     const QRect area = desk_->WorkArea();
-    return area.contains(frame) && frame.width() * 10 >= area.width() * 9 &&
-           frame.height() * 10 >= area.height() * 9;
+    const int slack = 2 * int(std::ceil(desk_->MonitorOf(frame).scale));
+    return area.contains(frame) && frame.left() - area.left() <= slack &&
+           frame.top() - area.top() <= slack && area.right() - frame.right() <= slack &&
+           area.bottom() - frame.bottom() <= slack;
 }
 
 void Placement::GiveUp() {
@@ -207,7 +228,9 @@ void Placement::AskAgain() {
     gaveUp_ = false;
     guard_ = FightGuard();
     Emit(Kind::kUnfix);
-    Emit(Kind::kShowMaximised);
+    // Qt's maximise would end a full screen the user took meanwhile; its
+    // end is answered like any un-maximise.
+    if (!desk_->State().fullScreen) Emit(Kind::kShowMaximised);
     if (row_ == Desktop::kXManager) StartRecheck();
 }
 

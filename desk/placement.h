@@ -33,12 +33,13 @@
 // works, and every later un-maximise is a user's, answered however many
 // and however fast.
 //
-// A manager that works may still leave the window maximised on a frame
-// that no longer fits (a panel came while the window was full screen): the
-// form drops the state and takes it again, so the manager fits it anew, at
-// most kRefits times. A request it makes that the manager answers with no
-// change at all is made at most kUnanswered times in a row. Either way the
-// form is then quiet until the desk changes (a manager, a work area).
+// A manager may leave the window maximised on a frame that no longer fits
+// (a panel came while the window was full screen): asking for a state the
+// window has changes nothing, so the form drops the state and takes it
+// again, and the manager fits it anew; at most kRefits times. A request
+// that a manager which works answers with no change at all is made at most
+// kUnanswered times in a row. Either way the form is then quiet until the
+// desk changes (a manager, a work area).
 //
 // The machine below holds those decisions and nothing else: it sees no
 // widget and no X connection. Events go in, with a view of the desk to
@@ -151,6 +152,7 @@ private:
     unsigned long manager_ = 0;  // ManagerIdentity() when the row was chosen
     bool gaveUp_ = false;        // the manager fights: no more requests
     bool recheckPending_ = false;
+    bool rechoosePending_ = false;
     int refits_ = 0;      // since the desk last changed
     int unanswered_ = 0;  // requests in a row the manager let pass unseen
     FightGuard guard_;

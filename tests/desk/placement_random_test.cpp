@@ -142,7 +142,10 @@ std::string Judge(const SimulatedDesk& d) {
     const int slack = 2 * int(d.Screen().scale);  // rounding to device-independent pixels
     if (area.width() - frame.width() > slack || area.height() - frame.height() > slack)
         return "not fitted: the frame does not fill the work area";
-    if (!d.SizeFixed()) return "fitted but its size is not fixed";
+    // Its size need not be fixed: a manager that takes the screen over and
+    // finds the window filling the work area (the form's fit, or another
+    // manager's maximise) looks like one that keeps it maximised, and the
+    // user sees the same window.
     return {};
 }
 

@@ -243,8 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
                             {Event::kRecheckDue, {}, nullptr, 500}})},
         // A manager that keeps the state on a frame that does not fit
         // (full screen ended behind a panel that came meanwhile): dropped
-        // and taken again, at most kRefits times, then quiet until the desk
-        // changes.
+        // and taken again, at most kRefits times, then the form fits
+        // itself and asks again when the desk changes.
         Case{"KeptOnAFrameThatDoesNotFitIsTakenAgain", desk::Platform::kX, 7,
              Then(kPlaced, {{Event::kStateFullScreen, {}, FullScreen},
                             {Event::kWorkAreaChanged, {kRecheck}, PanelComes},
@@ -255,16 +255,15 @@ INSTANTIATE_TEST_SUITE_P(
                             {Event::kStateNormal, kAnswer, Restored},
                             {Event::kStateMaximised, {}, Maximised},
                             {Event::kRecheckDue, {}, nullptr, 500}})},
-        Case{"RefitBoundedThenQuietUntilTheDeskChanges", desk::Platform::kX, 7,
+        Case{"RefitBoundedThenTheFormFitsItself", desk::Platform::kX, 7,
              Then(kPlaced,
                   Then({{Event::kWorkAreaChanged, {kRecheck}, PanelComes}},
                        Then(Times(Placement::kRefits,
                                   {Event::kRecheckDue, {kDrop, kRecheck}, nullptr, 500}),
-                            {{Event::kRecheckDue, {}, nullptr, 500},
-                             {Event::kMovedOrResized, {kRecheck}},
-                             {Event::kRecheckDue, {}, nullptr, 500},
+                            {{Event::kRecheckDue, {kFitWithPanel}, nullptr, 500},
+                             {Event::kMovedOrResized, {kFitWithPanel}},
                              // A new work area is a new chance.
-                             {Event::kWorkAreaChanged, {kRecheck}},
+                             {Event::kWorkAreaChanged, {kUnfix, kShow, kRecheck}},
                              {Event::kRecheckDue, {kDrop, kRecheck}, nullptr, 500}})))},
         // A manager that works but lets requests pass unseen: asked at
         // most kUnanswered times in a row, then quiet; any sign from the
@@ -297,6 +296,11 @@ INSTANTIATE_TEST_SUITE_P(
              Then(kFights, {{Event::kRecheckDue, {kFit}, nullptr, 500},
                             {Event::kWorkAreaChanged, {kUnfix, kShow, kRecheck}, PanelComes},
                             {Event::kRecheckDue, kAnswer, nullptr, 500}})},
+        Case{"GivenUpAskedAgainLeavesAFullScreenAlone", desk::Platform::kX, 7,
+             Then(kFights, {{Event::kRecheckDue, {kFit}, nullptr, 500},
+                            {Event::kStateFullScreen, {}, FullScreen},
+                            {Event::kWorkAreaChanged, {kUnfix, kRecheck}, PanelComes},
+                            {Event::kRecheckDue, {}, nullptr, 500}})},
         Case{"GivenUpFitsTheWorkAreaOfNow", desk::Platform::kX, 7,
              Then(kFights, {{Event::kRecheckDue, {kFitWithPanel}, PanelComes, 500}})},
         // An idle manager keeps the state Qt wrote before the map on the
@@ -307,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                         d.shown = true;
                         d.state = {true, false, false};
                     }}},
-                  Then(Times(Placement::kFightDrops - 1, {Event::kRecheckDue, kAnswer, nullptr, 500}),
+                  Then(Times(Placement::kRefits, {Event::kRecheckDue, {kDrop, kRecheck}, nullptr, 500}),
                        {{Event::kRecheckDue, {kFit}, nullptr, 500}}))},
         Case{"PauseInTheFightStartsTheCountAgain", desk::Platform::kX, 7,
              Then(kFights, {{Event::kRecheckDue, kAnswer, nullptr, Placement::kFightGapMs + 1}})},
@@ -397,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Then({{Event::kWorkAreaChanged, {kRecheck}, PanelComes}},
                        Then(Times(Placement::kRefits,
                                   {Event::kRecheckDue, {kDrop, kRecheck}, nullptr, 500}),
-                            {{Event::kRecheckDue, {}, nullptr, 500},
+                            {{Event::kRecheckDue, {kFitWithPanel}, nullptr, 500},
                              {Event::kManagerChanged, {kRechoose}},
                              {Event::kRechooseDue, {kUnfix, kShow, kRecheck}, ManagerIs(9), 300},
                              {Event::kRecheckDue, {}, Maximised, 500},

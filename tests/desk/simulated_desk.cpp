@@ -325,8 +325,10 @@ void SimulatedDesk::QtUnfix() {
 }
 
 void SimulatedDesk::QtLearnState() {
-    if (!qtVisible_ || atoms_ == qtState_) return;
+    if (!qtVisible_) return;
     qtState_ = atoms_;
+    if (qtReported_ == atoms_) return;
+    qtReported_ = atoms_;
     Deliver(qtState_.fullScreen  ? Event::kStateFullScreen
             : qtState_.maximised ? Event::kStateMaximised
                                  : Event::kStateNormal);

@@ -196,6 +196,10 @@ private:
     // Qt's side.
     bool qtVisible_ = false;
     Atoms qtState_;
+    // The state Qt last reported to the form: Qt reports a change of the
+    // property against it, not against its own belief, so a maximise it
+    // asked for after a drop is reported too.
+    std::optional<Atoms> qtReported_;
     QRect qtGeometry_;                          // device-independent
     QRect qtToldNative_;                        // the last geometry Qt reported to the form
     QSize qtFixed_;                             // device-independent; empty: free
