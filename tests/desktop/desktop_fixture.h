@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
 #include <memory>
 #include <ostream>
 #include <regex>
@@ -77,11 +84,32 @@ inline ::testing::AssertionResult Placed(XSession& session, XWindow window,
                                               : "not maximised and whole")
            << ": states [" << states << " ], frame " << ::testing::PrintToString(frame)
            << ", client " << ::testing::PrintToString(client) << ", work area "
-           << ::testing::PrintToString(area);
+           << ::testing::PrintToString(area) << " (" << session.Describe(window) << ")";
 }
 
 class DesktopTest : public ::testing::Test {
 protected:
+    // A diagnostic, on request: a failed test's session folder (the
+    // managers' logs, the program's, the trace BLEND_DESK_TRACE asks for)
+    // is copied into the folder BLEND_KEEP_FAILED names before it goes;
+    // every test's, with BLEND_KEEP_ALL set too.
+    void TearDown() override {
+        const char* keep = std::getenv("BLEND_KEEP_FAILED");
+        if (!keep || !session || !(HasFailure() || std::getenv("BLEND_KEEP_ALL"))) return;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        const std::filesystem::path to =
+            std::filesystem::path(keep) / (name + "-" + std::to_string(::getpid()));
+        std::error_code ignored;
+        std::filesystem::create_directories(to, ignored);
+        std::filesystem::copy(session->Folder(), to,
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::skip_symlinks,
+                              ignored);
+    }
+
     // Skips the test when no X server can be started at all and fails it
     // when the rest of the session (the manager) cannot; callers return
     // when Ready() is false.
@@ -108,11 +136,32 @@ protected:
     ::testing::AssertionResult BecomesPlaced(ChildProcess& program, XWindow window,
                                              Placement want = Placement::kMaximised,
                                              Ms timeout = kAnswerTimeout) {
-        WaitUntil([&] { return !program.Running() || Placed(*session, window, want); }, timeout);
+        WaitUntil(
+            [&] {
+                if (!program.Running()) return true;
+                const auto verdict = Placed(*session, window, want);
+                NoteCheck("wait", verdict);
+                return bool(verdict);
+            },
+            timeout);
         if (!program.Running())
             return ::testing::AssertionFailure() << "the program ended: " << program.Log();
-        return Placed(*session, window, want);
+        const auto verdict = Placed(*session, window, want);
+        NoteCheck("verdict", verdict);
+        return verdict;
     }
+
+    // A diagnostic, on request (BLEND_DESK_TRACE): each placement check
+    // with the clock desk_trace logs by, in checks.log.
+    void NoteCheck(const char* what, const ::testing::AssertionResult& verdict) {
+        if (!std::getenv("BLEND_DESK_TRACE")) return;
+        if (!checks_.is_open()) checks_.open(session->Folder() / "checks.log");
+        struct timespec t;
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        checks_ << std::fixed << std::setprecision(1) << double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6
+                << " " << what << " " << (verdict ? "placed" : verdict.message()) << std::endl;
+    }
+    std::ofstream checks_;
 
     // A fixed wait, on purpose: the window must stay placed all through
     // `period`, whatever the manager and the form do meanwhile.

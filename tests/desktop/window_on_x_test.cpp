@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 
 #include <QImageReader>
 
@@ -133,6 +136,53 @@ INSTANTIATE_TEST_SUITE_P(Managers, IconOnX,
 // case starts from a placed window and must end placed.
 class WindowOnADesk : public WindowOnX {
 protected:
+    // A diagnostic, on request (BLEND_DESK_PROBE): how a window that did
+    // not settle stands, whether it mends by itself, and whether the
+    // manager fits it again when the maximised state is dropped and asked
+    // for again; written to probe.log in the session's folder.
+    void ProbeStuckWindow(ChildProcess& demo, XWindow window) {
+        if (!std::getenv("BLEND_DESK_PROBE")) return;
+        std::ofstream log(session->Folder() / "probe.log");
+        const auto started = std::chrono::steady_clock::now();
+        auto note = [&](const std::string& what) {
+            const auto ms = std::chrono::duration_cast<Ms>(std::chrono::steady_clock::now() -
+                                                           started).count();
+            std::string states;
+            for (const std::string& s : session->States(window)) states += " " + s;
+            log << ms << " ms " << what << ": [" << states << " ] " << session->Describe(window)
+                << (Placed(*session, window) ? " (placed)" : " (not placed)") << std::endl;
+        };
+        note("stuck");
+        std::string last = session->Describe(window);
+        WaitUntil(
+            [&] {
+                const std::string now = session->Describe(window);
+                if (now != last) note("changed by itself");
+                last = now;
+                return false;
+            },
+            Ms(3000));
+        note("after 3 s alone");
+        // What a user's tool sends: the state dropped, then asked for.
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", window);
+        const std::string display = session->DisplayName();
+        for (const char* step : {"remove", "add"}) {
+            ChildProcess tool({{"wmctrl", "-i", "-r", id, "-b",
+                                std::string(step) + ",maximized_vert,maximized_horz"},
+                               {{"DISPLAY", display}},
+                               "/dev/null",
+                               {},
+                               -1});
+            tool.WaitExit(Ms(5000));
+            session->SyncWithManager(window);
+            note(std::string("after wmctrl ") + step);
+        }
+        WaitUntil([&] { return Placed(*session, window); }, Ms(3000));
+        note("3 s later");
+        (void)demo;
+    }
+
     // A user restoring again and again, as a held double-click or a
     // restore button clicked over and over: never given up, checked long
     // after the last.
@@ -175,6 +225,7 @@ TEST_P(WindowOnADesk, StaysMaximisedThroughAUsersDay) {
         << "full screen undone";
     session->RequestFullScreen(*window, false);
     EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "after full screen";
+    if (HasFailure()) ProbeStuckWindow(*demo, *window);
 
     RestoreAgainAndAgain(*demo, *window);
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,11 @@
 
 namespace test_support {
 namespace {
+
+std::string testing_text(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+           "x" + std::to_string(r.height());
+}
 
 // Reads a property as 32-bit items (longs, as Xlib hands them out) or bytes.
 std::vector<unsigned long> Longs(Display* d, XWindow w, unsigned long property,
@@ -215,6 +221,15 @@ QSize ScreenFor(double scale) {
 XSession::XSession(const DeskOptions& options) : options_(options) {
     if (!StartServer(options)) return;
     XSetErrorHandler(NoteXError);
+    // A diagnostic, on request: the requests and answers that pass on this
+    // display, with a clock, in the session's folder.
+    if (std::getenv("BLEND_DESK_TRACE"))
+        trace_ = std::make_unique<ChildProcess>(
+            ChildProcess::Options{{DESK_TRACE_PROGRAM, (dir_ / "trace.log").string()},
+                                  {{"DISPLAY", DisplayName()}},
+                                  (dir_ / "trace.err").string(),
+                                  {},
+                                  -1});
     display_ = XOpenDisplay(DisplayName().c_str());
     if (!display_) {
         error_ = "cannot open display " + DisplayName();
@@ -317,6 +332,7 @@ XSession::~XSession() {
     if (display_) XCloseDisplay(display_);
     while (!managers_.empty()) managers_.pop_back();  // the running one first
     bus_.reset();
+    trace_.reset();
     server_.reset();
 }
 
@@ -463,6 +479,34 @@ SizeHints XSession::NormalHints(XWindow w) {
     if (!XGetWMNormalHints(display_, w, &h, &supplied)) return out;
     if (h.flags & PMinSize) out.min = QSize(h.min_width, h.min_height);
     if (h.flags & PMaxSize) out.max = QSize(h.max_width, h.max_height);
+    return out;
+}
+
+std::string XSession::Describe(XWindow w) {
+    auto rect = [](int x, int y, unsigned width, unsigned height) {
+        return std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
+               std::to_string(height);
+    };
+    std::string out = "client " + testing_text(ClientRect(w));
+    const XWindow parent = Parent(w);
+    if (parent && parent != Root()) {
+        ::Window root = 0;
+        int x = 0, y = 0;
+        unsigned width = 0, height = 0, border = 0, depth = 0;
+        if (XGetGeometry(display_, parent, &root, &x, &y, &width, &height, &border, &depth))
+            out += ", manager's frame window " + rect(x, y, width, height);
+        XWindowAttributes a;
+        if (XGetWindowAttributes(display_, w, &a))
+            out += " (client inside it at " + std::to_string(a.x) + "," + std::to_string(a.y) + ")";
+    } else {
+        out += ", no frame window";
+    }
+    const QMargins e = FrameExtents(w);
+    out += ", _NET_FRAME_EXTENTS " + std::to_string(e.left()) + " " + std::to_string(e.right()) +
+           " " + std::to_string(e.top()) + " " + std::to_string(e.bottom());
+    const SizeHints h = NormalHints(w);
+    if (h.min) out += ", min " + std::to_string(h.min->width()) + "x" + std::to_string(h.min->height());
+    if (h.max) out += ", max " + std::to_string(h.max->width()) + "x" + std::to_string(h.max->height());
     return out;
 }
 

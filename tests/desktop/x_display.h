@@ -107,6 +107,10 @@ public:
     QMargins FrameExtents(XWindow w);  // zero with no manager
     QRect FrameRect(XWindow w) { return ClientRect(w).marginsAdded(FrameExtents(w)); }
     SizeHints NormalHints(XWindow w);
+    // What a reader needs when a placement check fails: the client's
+    // geometry, its manager's frame window as the server has it (which
+    // may disagree with _NET_FRAME_EXTENTS), and the placement properties.
+    std::string Describe(XWindow w);
     std::vector<QImage> Icons(XWindow w);  // _NET_WM_ICON, ARGB32
 
     // The monitors as the server has them now (RandR), and the area a
@@ -179,7 +183,7 @@ private:
     XWindow ManagerSelectionOwner();
 
     TempDir dir_;
-    std::unique_ptr<ChildProcess> server_, bus_;
+    std::unique_ptr<ChildProcess> server_, bus_, trace_;
     std::vector<std::unique_ptr<ChildProcess>> managers_;  // the last one runs
     Manager manager_ = Manager::kNone;
     std::string busAddress_;
