@@ -55,8 +55,14 @@ enum class Placement { kMaximised, kFullScreen };
 // screen), and the canvas whole in the client where the area has room. Never an exact geometry:
 // managers differ by a border, and the test's account of the work area is
 // its own (the monitors and the panels it made).
+// A manager that runs gives a maximised window its title bar: until it
+// has, it is still at work on the window (the end of a full screen is
+// written to _NET_WM_STATE before the window gets its frame back, and the
+// full-screen geometry meanwhile lies whole in the work area).
+// All is read at one moment (ServerGrab).
 inline ::testing::AssertionResult Placed(XSession& session, XWindow window,
                                          Placement want = Placement::kMaximised) {
+    const ServerGrab still(session);
     const QRect frame = session.FrameRect(window), client = session.ClientRect(window);
     const bool full = session.HasState(window, "_NET_WM_STATE_FULLSCREEN");
     const bool maximised = session.HasState(window, "_NET_WM_STATE_MAXIMIZED_VERT") &&
@@ -74,7 +80,9 @@ inline ::testing::AssertionResult Placed(XSession& session, XWindow window,
                                            border.top() + border.bottom() + rounding);
     const QSize canvas = room.boundedTo(
         QSize(int(kCanvasOuter.width() * scale), int(kCanvasOuter.height() * scale)));
-    if (stated && area.contains(frame) && client.width() >= canvas.width() &&
+    const bool decorated = want == Placement::kFullScreen ||
+                           session.CurrentManager() == Manager::kNone || border.top() > 0;
+    if (stated && decorated && area.contains(frame) && client.width() >= canvas.width() &&
         client.height() >= canvas.height())
         return ::testing::AssertionSuccess();
     std::string states;
@@ -82,6 +90,7 @@ inline ::testing::AssertionResult Placed(XSession& session, XWindow window,
     return ::testing::AssertionFailure()
            << (want == Placement::kFullScreen ? "not full screen and whole"
                                               : "not maximised and whole")
+           << (decorated ? "" : " (no title bar yet)")
            << ": states [" << states << " ], frame " << ::testing::PrintToString(frame)
            << ", client " << ::testing::PrintToString(client) << ", work area "
            << ::testing::PrintToString(area) << " (" << session.Describe(window) << ")";
@@ -131,24 +140,24 @@ protected:
                                   -1});
     }
 
-    // Waits until the window is placed (or the program ended); the last
-    // check's verdict.
+    // Waits until the window is placed (or the program ended); the
+    // verdict of the check that ended the wait. Never a read after it: the
+    // manager may be at work again by then (a user's action that follows).
     ::testing::AssertionResult BecomesPlaced(ChildProcess& program, XWindow window,
                                              Placement want = Placement::kMaximised,
                                              Ms timeout = kAnswerTimeout) {
+        ::testing::AssertionResult last = ::testing::AssertionFailure() << "never checked";
         WaitUntil(
             [&] {
                 if (!program.Running()) return true;
-                const auto verdict = Placed(*session, window, want);
-                NoteCheck("wait", verdict);
-                return bool(verdict);
+                last = Placed(*session, window, want);
+                NoteCheck("wait", last);
+                return bool(last);
             },
             timeout);
         if (!program.Running())
             return ::testing::AssertionFailure() << "the program ended: " << program.Log();
-        const auto verdict = Placed(*session, window, want);
-        NoteCheck("verdict", verdict);
-        return verdict;
+        return last;
     }
 
     // A diagnostic, on request (BLEND_DESK_TRACE): each placement check

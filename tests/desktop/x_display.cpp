@@ -242,6 +242,15 @@ XSession::XSession(const DeskOptions& options) : options_(options) {
     }
 }
 
+ServerGrab::ServerGrab(XSession& session) : display_(session.display_) {
+    XGrabServer(display_);
+}
+
+ServerGrab::~ServerGrab() {
+    XUngrabServer(display_);
+    XFlush(display_);
+}
+
 XWindow XSession::ManagerSelectionOwner() { return XGetSelectionOwner(display_, Intern("WM_S0")); }
 
 bool XSession::StartManager(Manager manager) {

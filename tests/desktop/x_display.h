@@ -72,6 +72,26 @@ QSize ScreenFor(double scale);
 
 enum class Edge { kBottom, kLeft };
 
+class XSession;
+
+// While it lives, the server serves this session's connection alone, so
+// that reads made meanwhile describe one moment. A manager changes a
+// window in several requests (a new frame, the client put into it, the
+// frame extents, the client's new size), and a check whose reads fell
+// between them would mix two placements: a client of the full-screen
+// height at the maximised position under the new title bar reads as a
+// frame 37 px taller than the screen.
+class ServerGrab {
+public:
+    explicit ServerGrab(XSession& session);
+    ~ServerGrab();
+    ServerGrab(const ServerGrab&) = delete;
+    ServerGrab& operator=(const ServerGrab&) = delete;
+
+private:
+    Display* display_;
+};
+
 class XSession {
 public:
     // Starts the server and the manager, and waits until the manager has
@@ -175,6 +195,7 @@ public:
     bool SetScreenSize(QSize size);
 
 private:
+    friend class ServerGrab;
     unsigned long Intern(const char* name);
     void SendToManager(XWindow w, const char* type, std::array<long, 5> data);
     void ReadEvents();
