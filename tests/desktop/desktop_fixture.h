@@ -181,6 +181,7 @@ protected:
             [&] {
                 last = program.Running() ? Placed(*session, window, want)
                                          : ::testing::AssertionFailure() << "the program ended";
+                NoteCheck("stays", last);
                 return !last;
             },
             period);

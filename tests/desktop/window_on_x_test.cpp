@@ -254,6 +254,11 @@ TEST_P(WindowOnADesk, StaysMaximisedThroughAUsersDay) {
     // metacity frames no full-screen window it takes in.
     EXPECT_TRUE(WaitUntil([&] { return session->Parent(*window) != frame; }, kStartTimeout))
         << "the old manager did not let the window go";
+    // The new frame is the first step of taking the window in, not the
+    // last: openbox then writes the state four times over, one of them
+    // without full screen and with its title bar, before the full screen
+    // holds again. It carries out the test's request only after all that.
+    EXPECT_TRUE(session->SyncWithManager(*window));
     EXPECT_TRUE(BecomesPlaced(*demo, *window, Placement::kFullScreen, kStartTimeout))
         << "after the manager was replaced";
     EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(2000), Placement::kFullScreen))
