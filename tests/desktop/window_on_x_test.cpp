@@ -257,7 +257,8 @@ TEST_P(WindowOnADesk, StaysMaximisedThroughAUsersDay) {
     // The new frame is the first step of taking the window in, not the
     // last: openbox then writes the state four times over, one of them
     // without full screen and with its title bar, before the full screen
-    // holds again. It carries out the test's request only after all that.
+    // holds again. It carries out the test's request only after all that
+    // (a window another manager has only let go it has not taken in yet).
     EXPECT_TRUE(session->SyncWithManager(*window));
     EXPECT_TRUE(BecomesPlaced(*demo, *window, Placement::kFullScreen, kStartTimeout))
         << "after the manager was replaced";

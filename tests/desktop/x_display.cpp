@@ -611,10 +611,16 @@ void XSession::RequestUnmaximise(XWindow w) {
 
 bool XSession::SyncWithManager(XWindow w) {
     const ::Atom above = Intern("_NET_WM_STATE_ABOVE");
+    // Sent again each second unanswered: a manager that has just started
+    // drops a request about a window it has not taken in yet.
     for (const bool on : {true, false}) {
-        SendToManager(w, "_NET_WM_STATE", {on ? 1 : 0, static_cast<long>(above), 0, 2, 0});
-        if (!WaitUntil([&] { return HasState(w, "_NET_WM_STATE_ABOVE") == on; }, Ms(10000)))
-            return false;
+        bool answered = false;
+        for (int tries = 0; tries < 10 && !answered; ++tries) {
+            SendToManager(w, "_NET_WM_STATE", {on ? 1 : 0, static_cast<long>(above), 0, 2, 0});
+            answered =
+                WaitUntil([&] { return HasState(w, "_NET_WM_STATE_ABOVE") == on; }, Ms(1000));
+        }
+        if (!answered) return false;
     }
     return true;
 }

@@ -165,7 +165,8 @@ public:
     // Returns once the manager has carried out every input and request
     // sent before (it takes them in order): it has set and cleared the
     // keep-above state of `w` at the test's request. A busy machine's
-    // manager may lag seconds behind the user. False when it did not.
+    // manager may lag seconds behind the user; one that has just started
+    // may not have taken `w` in yet. False when it did not within 10 s.
     bool SyncWithManager(XWindow w);
     void MoveWindow(XWindow w, QPoint topLeft);  // as a program would, straight to the server
 
