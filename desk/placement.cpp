@@ -158,18 +158,24 @@ void Placement::Recheck() {
         StartRecheck();
         return;
     }
+    const bool inNameOnlyBefore = std::exchange(inNameOnly_, false);
     if (state.maximised && Whole()) {
         guard_.Kept();
         return;
     }
     // Maximised in name only: asking for a state the window has changes
     // nothing, so the state is dropped and taken again; where that does not
-    // help either, the form fits itself.
+    // help either, the form fits itself. Only once the next look sees the
+    // same: a look may fall while the manager is still reframing the window.
     if (state.maximised) {
-        if (refits_ < kRefits)
+        if (!inNameOnlyBefore) {
+            inNameOnly_ = true;
+            StartRecheck();
+        } else if (refits_ < kRefits) {
             Refit();
-        else
+        } else {
             GiveUp();
+        }
         return;
     }
     // A manager that never kept the window: a drop, which the guard counts.

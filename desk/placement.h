@@ -153,8 +153,9 @@ private:
     bool gaveUp_ = false;        // the manager fights: no more requests
     bool recheckPending_ = false;
     bool rechoosePending_ = false;
-    int refits_ = 0;      // since the desk last changed
-    int unanswered_ = 0;  // requests in a row the manager let pass unseen
+    bool inNameOnly_ = false;  // the last look saw the window maximised in name only
+    int refits_ = 0;           // since the desk last changed
+    int unanswered_ = 0;       // requests in a row the manager let pass unseen
     FightGuard guard_;
 
     const DeskView* desk_ = nullptr;  // during Handle

@@ -281,7 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Do(500, Kind::kBottomPanel)})),
     [](const auto& info) { return info.param.name; });
 
-// Days the random ones found that end unplaced today: the machine's to mend.
+// Days the random ones found that ended unplaced, each kept as the case
+// of the mend it needed.
 class PlacementFaults : public ::testing::TestWithParam<Day> {};
 
 TEST_P(PlacementFaults, EndPlacedAndQuiet) {

@@ -133,12 +133,25 @@ std::string Text(const Requests& rs) {
     return out + " }";
 }
 
-// `n` steps of the same kind.
+// `n` steps of the same kind, or `n` times the same steps.
 std::vector<Step> Times(int n, const Step& step) { return std::vector<Step>(std::size_t(n), step); }
 std::vector<Step> Then(std::vector<Step> a, const std::vector<Step>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
+std::vector<Step> Times(int n, const std::vector<Step>& steps) {
+    std::vector<Step> out;
+    for (int i = 0; i < n; ++i) out = Then(out, steps);
+    return out;
+}
+
+// Two looks half a second apart at a window maximised in name only: the
+// first only looks again, the second gives `want`.
+std::vector<Step> InNameOnly(Requests want, Change change = nullptr) {
+    return {{Event::kRecheckDue, {kRecheck}, std::move(change), 500},
+            {Event::kRecheckDue, std::move(want), nullptr, 500}};
+}
+const std::vector<Step> kRefit = InNameOnly({kDrop, kRecheck});
 
 // Shown under a manager that maximised the window at once and was seen
 // to keep it: the start of most scenarios.
@@ -251,6 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                             {Event::kRecheckDue, {}, nullptr, 500},
                             {Event::kStateMaximised, {}, BackBehindThePanel},
                             {Event::kMovedOrResized, {kRecheck}},
+                            {Event::kRecheckDue, {kRecheck}, nullptr, 500},
                             {Event::kRecheckDue, {kDrop, kRecheck}, nullptr, 500},
                             {Event::kStateNormal, kAnswer, Restored},
                             {Event::kStateMaximised, {}, Maximised},
@@ -258,13 +272,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"RefitBoundedThenTheFormFitsItself", desk::Platform::kX, 7,
              Then(kPlaced,
                   Then({{Event::kWorkAreaChanged, {kRecheck}, PanelComes}},
-                       Then(Times(Placement::kRefits,
-                                  {Event::kRecheckDue, {kDrop, kRecheck}, nullptr, 500}),
-                            {{Event::kRecheckDue, {kFitWithPanel}, nullptr, 500},
-                             {Event::kMovedOrResized, {kFitWithPanel}},
-                             // A new work area is a new chance.
-                             {Event::kWorkAreaChanged, {kUnfix, kShow, kRecheck}},
-                             {Event::kRecheckDue, {kDrop, kRecheck}, nullptr, 500}})))},
+                       Then(Times(Placement::kRefits, kRefit),
+                            Then(InNameOnly({kFitWithPanel}),
+                                 Then({{Event::kMovedOrResized, {kFitWithPanel}},
+                                       // A new work area is a new chance.
+                                       {Event::kWorkAreaChanged, {kUnfix, kShow, kRecheck}}},
+                                      kRefit)))))},
         // A manager that works but lets requests pass unseen: asked at
         // most kUnanswered times in a row, then quiet; any sign from the
         // window system starts the count again.
@@ -311,8 +324,7 @@ INSTANTIATE_TEST_SUITE_P(
                         d.shown = true;
                         d.state = {true, false, false};
                     }}},
-                  Then(Times(Placement::kRefits, {Event::kRecheckDue, {kDrop, kRecheck}, nullptr, 500}),
-                       {{Event::kRecheckDue, {kFit}, nullptr, 500}}))},
+                  Then(Times(Placement::kRefits, kRefit), InNameOnly({kFit})))},
         Case{"PauseInTheFightStartsTheCountAgain", desk::Platform::kX, 7,
              Then(kFights, {{Event::kRecheckDue, kAnswer, nullptr, Placement::kFightGapMs + 1}})},
         // A manager that comes, changes or goes: the row is chosen again a
@@ -381,14 +393,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Maximised in name, on a frame that spans only part of the area
         // one way: not whole.
         Case{"NotOnAPartOfTheArea", desk::Platform::kX, 7,
-             Then(kPlaced, {{Event::kRecheckDue,
-                             {kDrop, kRecheck},
-                             [](FakeDesk& d) { d.frame = QRect(0, 0, 640, 1024); },
-                             500},
-                            {Event::kRecheckDue,
-                             {kDrop, kRecheck},
-                             [](FakeDesk& d) { d.frame = QRect(0, 0, 1280, 512); },
-                             500}})}),
+             Then(kPlaced,
+                  Then(InNameOnly({kDrop, kRecheck},
+                                  [](FakeDesk& d) { d.frame = QRect(0, 0, 640, 1024); }),
+                       InNameOnly({kDrop, kRecheck},
+                                  [](FakeDesk& d) { d.frame = QRect(0, 0, 1280, 512); })))}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What a manager left behind does not silence the next: its refits and
@@ -399,20 +408,24 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"MayRefitAgain", desk::Platform::kX, 7,
              Then(kPlaced,
                   Then({{Event::kWorkAreaChanged, {kRecheck}, PanelComes}},
-                       Then(Times(Placement::kRefits,
-                                  {Event::kRecheckDue, {kDrop, kRecheck}, nullptr, 500}),
-                            {{Event::kRecheckDue, {kFitWithPanel}, nullptr, 500},
-                             {Event::kManagerChanged, {kRechoose}},
-                             {Event::kRechooseDue, {kUnfix, kShow, kRecheck}, ManagerIs(9), 300},
-                             {Event::kRecheckDue, {}, Maximised, 500},
-                             // Its frame extents go stale: maximised in name only.
-                             {Event::kMovedOrResized,
-                              {kRecheck},
-                              [](FakeDesk& d) { d.extents = QMargins(0, 37, 0, 37); }},
-                             {Event::kRecheckDue,
-                              {kDrop, kRecheck},
-                              [](FakeDesk& d) { d.frame = QRect(0, 0, 1280, 1061); },
-                              500}})))},
+                       Then(Times(Placement::kRefits, kRefit),
+                            Then(InNameOnly({kFitWithPanel}),
+                                 std::vector<Step>{
+                                     {Event::kManagerChanged, {kRechoose}},
+                                     {Event::kRechooseDue,
+                                      {kUnfix, kShow, kRecheck},
+                                      ManagerIs(9),
+                                      300},
+                                     {Event::kRecheckDue, {}, Maximised, 500},
+                                     // Its frame extents go stale: maximised in name only.
+                                     {Event::kMovedOrResized,
+                                      {kRecheck},
+                                      [](FakeDesk& d) { d.extents = QMargins(0, 37, 0, 37); }},
+                                     {Event::kRecheckDue,
+                                      {kRecheck},
+                                      [](FakeDesk& d) { d.frame = QRect(0, 0, 1280, 1061); },
+                                      500},
+                                     {Event::kRecheckDue, {kDrop, kRecheck}, nullptr, 500}}))))},
         Case{"MayBeAskedAgain", desk::Platform::kX, 7,
              Then(kPlaced,
                   Then({{Event::kStateNormal, kAnswer, Restored}},
