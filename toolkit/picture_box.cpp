@@ -32,29 +32,29 @@ PictureBox::~PictureBox() {
     if (dc_ != platform::kNullDC) platform::DeleteDC(dc_);
 }
 
-void PictureBox::SetPicture(const DeferredPicture& picture) {
+void PictureBox::SetPicture(const picture::DeferredPicture& picture) {
     if (settings_.autoRedraw) {
         SetPicture(picture.Get());
         return;
     }
-    picture_ = Picture();
+    picture_ = picture::Picture();
     pending_ = picture;
     if (settings_.autoSize) {
         const QSize size = picture.Size();
         Resize(std::max(size.width(), 0), std::max(size.height(), 0));
     }
     update();
-    ForgetUnheldPictures();
+    picture::ForgetUnheldPictures();
 }
 
 // A deferred picture stays with its decoding, not here, so that the
 // decoding can let its pixels go while no other box shows it.
-const Picture& PictureBox::GetPicture() const {
+const picture::Picture& PictureBox::GetPicture() const {
     return pending_.IsNull() ? picture_ : pending_.Get();
 }
 
-void PictureBox::SetPicture(const Picture& picture) {
-    pending_ = DeferredPicture();
+void PictureBox::SetPicture(const picture::Picture& picture) {
+    pending_ = picture::DeferredPicture();
     picture_ = picture.format() == QImage::Format_RGB32
                    ? picture
                    : picture.convertToFormat(QImage::Format_RGB32);
@@ -63,7 +63,7 @@ void PictureBox::SetPicture(const Picture& picture) {
     ResetImage(QRect(0, 0, innerWidth_, innerHeight_));
     imageDirty_ = screenStale_ = QRegion();
     update();
-    ForgetUnheldPictures();  // the picture this box showed before, if nobody else does
+    picture::ForgetUnheldPictures();  // the picture this box showed before, if nobody else does
 }
 
 void PictureBox::Resize(int width, int height) {

@@ -11,9 +11,9 @@
 #include <QRegion>
 #include <QWidget>
 
+#include "picture/picture.h"
 #include "platform/gdi.h"
 #include "platform/page_words.h"
-#include "toolkit/picture.h"
 
 namespace toolkit {
 
@@ -34,13 +34,13 @@ public:
 
     // Makes `picture` the background; with AutoSize the inner area takes its
     // size; with AutoRedraw the persistent image is reset to it at once.
-    void SetPicture(const Picture& picture);
+    void SetPicture(const picture::Picture& picture);
     // A picture still being decoded, for a box that only keeps it (no
     // AutoRedraw): it is waited for, or decoded, when asked for, and a
     // failed decoding raises its error then. AutoSize takes the size from
     // the picture's header at once.
-    void SetPicture(const DeferredPicture& picture);
-    const Picture& GetPicture() const;
+    void SetPicture(const picture::DeferredPicture& picture);
+    const picture::Picture& GetPicture() const;
 
     // Inner drawing area and outer extent (border included), in pixels.
     float ScaleWidth() const { return static_cast<float>(innerWidth_); }
@@ -84,8 +84,8 @@ private:
     void FlushLater();
 
     Settings settings_;
-    Picture picture_;
-    DeferredPicture pending_;  // a store's picture, decoded when asked for
+    picture::Picture picture_;
+    picture::DeferredPicture pending_;  // a store's picture, decoded when asked for
     int innerWidth_ = 0;
     int innerHeight_ = 0;
     platform::PageWords pixels_;  // persistent image, owned here for the DC

@@ -53,7 +53,7 @@ MarkerRings CreateMarkers(toolkit::PictureBox& canvas) {
 }
 
 void ShowTimeMarkers(MarkerRings& rings, SceneState& state,
-                     const std::function<toolkit::LocalTime()>& now) {
+                     const std::function<window::LocalTime()>& now) {
     int hour = now().hour;
     if (hour >= 12) hour -= 12;
     state.CurHour = static_cast<std::int16_t>(hour);
@@ -64,7 +64,7 @@ void ShowTimeMarkers(MarkerRings& rings, SceneState& state,
 }
 
 void ShowSecondMarker(MarkerRings& rings, SceneState& state,
-                      const std::function<toolkit::LocalTime()>& now) {
+                      const std::function<window::LocalTime()>& now) {
     state.CurSecond = static_cast<std::int16_t>(now().second);
     Advance(rings.S, state.CurSecond);
 }

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "layout/marker_layout.h"
-#include "toolkit/services.h"
+#include "window/services.h"
 #include "toolkit/shape.h"
 #include "window/scene_state.h"
 
@@ -31,11 +31,11 @@ MarkerRings CreateMarkers(toolkit::PictureBox& canvas);
 // current marker and hides the one before it. Sets CurHour (folded to
 // 0..11), CurMinute and CurSecond.
 void ShowTimeMarkers(MarkerRings& rings, SceneState& state,
-                     const std::function<toolkit::LocalTime()>& now);
+                     const std::function<window::LocalTime()>& now);
 
 // The second ring alone; cheap enough to run after every blended row.
 void ShowSecondMarker(MarkerRings& rings, SceneState& state,
-                      const std::function<toolkit::LocalTime()>& now);
+                      const std::function<window::LocalTime()>& now);
 
 // Moves every marker by (CaseX - PrevCaseX, CaseY - PrevCaseY): all Lefts
 // first, then all Tops, in single precision.

@@ -9,7 +9,7 @@
 #include "compositing/alpha_blend_blit.h"
 #include "runtime/checked_arithmetic.h"
 #include "toolkit/fatal_error.h"
-#include "toolkit/picture.h"
+#include "picture/picture.h"
 #include "window/model_sprite.h"
 #include "window/picture_schedule.h"
 
@@ -41,7 +41,7 @@ const std::vector<QString> kFirstFramePictures = {assets::kBack1, assets::kWatch
 
 }  // namespace
 
-frmDemo::frmDemo(toolkit::Services services)
+frmDemo::frmDemo(window::Services services)
     : picBlend(this, kWorkingBox),
       picSwan(this, kWorkingBox),
       NewModel(&picBlend, kWorkingBox),
@@ -64,7 +64,7 @@ frmDemo::frmDemo(toolkit::Services services)
       markers(CreateMarkers(picBlend)),
       services_(std::move(services)) {
     SetRestoredPlacement(kRestoredPlacement);
-    SetIcon(toolkit::LoadIcon(QString(assets::kIcon)));
+    SetIcon(picture::LoadIcon(QString(assets::kIcon)));
     picBlend.move(0, 0);
     for (toolkit::PictureBox* hidden : {&picSwan, &NewModel, &WatchCase, &Back1, &Back2, &Back3,
                                         &back4, &Back5, &ModelA, &ModelB, &ModelC, &ModelD})
@@ -78,7 +78,7 @@ frmDemo::frmDemo(toolkit::Services services)
         {&ModelA, assets::kModelA},       {&ModelB, assets::kModelB}, {&ModelC, assets::kModelC},
         {&ModelD, assets::kModelD},
     };
-    for (const auto& [box, path] : stores) box->SetPicture(toolkit::PictureOf(QString(path)));
+    for (const auto& [box, path] : stores) box->SetPicture(picture::PictureOf(QString(path)));
 
     picBlend.MouseMove = [this](std::int16_t b, std::int16_t s, float x, float y) {
         picBlend_MouseMove(b, s, x, y);
@@ -94,8 +94,8 @@ frmDemo::frmDemo(toolkit::Services services)
 frmDemo::~frmDemo() = default;
 
 void frmDemo::DecodePicturesAhead() {
-    toolkit::DecodeIconAhead(QString(assets::kIcon));  // needed first, by the window itself
-    toolkit::DecodeAhead(kFirstFramePictures);
+    picture::DecodeIconAhead(QString(assets::kIcon));  // needed first, by the window itself
+    picture::DecodeAhead(kFirstFramePictures);
 }
 
 void frmDemo::Start() {

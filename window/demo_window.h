@@ -32,7 +32,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "toolkit/picture_box.h"
-#include "toolkit/services.h"
+#include "window/services.h"
 #include "window/clock_markers.h"
 #include "window/scene_state.h"
 
@@ -46,7 +46,7 @@ class frmDemo : public toolkit::Form {
 public:
     // Builds the window and every control with its layout values and
     // pictures; the timers start counting. Call Start() to run Load and show.
-    explicit frmDemo(toolkit::Services services = toolkit::Services::System());
+    explicit frmDemo(window::Services services = window::Services::System());
     ~frmDemo() override;
 
     // Runs Load, then shows the window maximised.
@@ -104,7 +104,7 @@ private:
     void SavePrevCase();
     void ShowElapsed();
 
-    toolkit::Services services_;
+    window::Services services_;
     SceneState state_;
 };
 

@@ -46,11 +46,11 @@ struct FailingWorld {
         runtime::RaiseOverflow();
     }
 
-    toolkit::Services Services() {
-        toolkit::Services s;
+    window::Services Services() {
+        window::Services s;
         s.now = [this] {
             Reading();
-            return toolkit::LocalTime{10, 20, 30};
+            return window::LocalTime{10, 20, 30};
         };
         s.tickCount = [this] {
             Reading();

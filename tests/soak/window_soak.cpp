@@ -75,7 +75,7 @@ constexpr float kCaseHalfW = 184, kCaseHalfH = 225;
 // of the case (the dots lie under the markers' layout centres when the
 // case is drawn at the canvas origin).
 std::string CheckMarkers(const window::MarkerRings& rings, const window::SceneState& s,
-                         const toolkit::LocalTime& t) {
+                         const window::LocalTime& t) {
     const float caseLeft = s.CaseX - kCaseHalfW, caseTop = s.CaseY - kCaseHalfH;
     auto ring = [&](const auto& shapes, int lit, layout::MarkerRow (*layoutOf)(int),
                     const char* name) -> std::string {
@@ -131,10 +131,10 @@ int main(int argc, char** argv) {
     };
     auto localTime = [&] {
         const std::int64_t s = now / 1000 + (23 * 3600 + 40 * 60);
-        return toolkit::LocalTime{static_cast<int>(s / 3600 % 24), static_cast<int>(s / 60 % 60),
+        return window::LocalTime{static_cast<int>(s / 3600 % 24), static_cast<int>(s / 60 % 60),
                                   static_cast<int>(s % 60)};
     };
-    toolkit::Services services;
+    window::Services services;
     services.now = localTime;
     services.tickCount = [&] {
         tickExtra += 1;

@@ -74,7 +74,7 @@ struct TimeCase {
     const char* name;
     // Second ticks, each with the clock readings it sees: the first three
     // are hour, minute, second; later ones (the blend's rows) see the last.
-    std::vector<std::vector<toolkit::LocalTime>> ticks;
+    std::vector<std::vector<window::LocalTime>> ticks;
     std::set<std::string> lit;
 };
 

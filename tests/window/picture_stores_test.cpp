@@ -16,7 +16,7 @@
 #include "runtime/run_time_error.h"
 #include "tests/window/window_fixture.h"
 #include "toolkit/fatal_error.h"
-#include "toolkit/picture.h"
+#include "picture/picture.h"
 
 namespace {
 
@@ -86,10 +86,10 @@ TEST(DeferredPicture, DecodedAheadOrOnFirstUseGivesQtsPixels) {
         SCOPED_TRACE(resource);
         const QImage want = QImage(QString(resource)).convertToFormat(QImage::Format_RGB32);
         const PictureFile ahead(resource), onUse(resource);
-        toolkit::DecodeAhead({ahead.Path()});
-        EXPECT_IMAGE_EQ(toolkit::PictureOf(ahead.Path()).Get(), want);
-        EXPECT_IMAGE_EQ(toolkit::PictureOf(onUse.Path()).Get(), want);
-        EXPECT_EQ(toolkit::PictureOf(onUse.Path()).Size(), want.size());
+        picture::DecodeAhead({ahead.Path()});
+        EXPECT_IMAGE_EQ(picture::PictureOf(ahead.Path()).Get(), want);
+        EXPECT_IMAGE_EQ(picture::PictureOf(onUse.Path()).Get(), want);
+        EXPECT_EQ(picture::PictureOf(onUse.Path()).Size(), want.size());
     }
 }
 
@@ -98,15 +98,15 @@ TEST(DeferredPicture, DecodedAheadOrOnFirstUseGivesQtsPixels) {
 // an empty or partial picture.
 TEST(DeferredPicture, AFailedDecodingRaisesAtEveryRequest) {
     const PictureFile cut(assets::kBack4, 4000);  // a JPEG cut short
-    toolkit::DecodeAhead({cut.Path()});
+    picture::DecodeAhead({cut.Path()});
     for (int i = 0; i < 2; ++i) {
         try {
-            toolkit::PictureOf(cut.Path()).Get();
+            picture::PictureOf(cut.Path()).Get();
             ADD_FAILURE() << "no error";
         } catch (const runtime::RunTimeError& e) {
             EXPECT_EQ(e.number(), runtime::kInvalidPicture);
         }
-        toolkit::ForgetUnheldPictures();
+        picture::ForgetUnheldPictures();
     }
 }
 
@@ -118,14 +118,14 @@ TEST(DeferredPicture, LetsGoOfWhatNobodyHoldsAndDecodesItAgain) {
         SCOPED_TRACE(resource);
         const QImage want = QImage(QString(resource)).convertToFormat(QImage::Format_RGB32);
         const PictureFile file(resource);
-        const toolkit::DeferredPicture picture = toolkit::PictureOf(file.Path());
+        const picture::DeferredPicture picture = picture::PictureOf(file.Path());
         QImage held = picture.Get();
         const qint64 first = held.cacheKey();
-        toolkit::ForgetUnheldPictures();
+        picture::ForgetUnheldPictures();
         EXPECT_EQ(picture.Get().cacheKey(), first) << "let go while held";
 
         held = QImage();
-        toolkit::ForgetUnheldPictures();
+        picture::ForgetUnheldPictures();
         const QImage again = picture.Get();
         EXPECT_NE(again.cacheKey(), first) << "kept although nobody holds it";
         EXPECT_IMAGE_EQ(again, want);
@@ -138,11 +138,11 @@ TEST(DeferredPicture, KeepsADecodingAheadUntilItIsFirstAskedFor) {
     const QImage want = QImage(QString(assets::kModelC)).convertToFormat(QImage::Format_RGB32);
     auto file = std::make_unique<PictureFile>(assets::kModelC);
     const QString path = file->Path();
-    toolkit::DecodeAhead({path});
-    toolkit::WaitForDecodingAhead();
+    picture::DecodeAhead({path});
+    picture::WaitForDecodingAhead();
     file.reset();  // gone: a second decoding would fail
-    toolkit::ForgetUnheldPictures();
-    EXPECT_IMAGE_EQ(toolkit::PictureOf(path).Get(), want);
+    picture::ForgetUnheldPictures();
+    EXPECT_IMAGE_EQ(picture::PictureOf(path).Get(), want);
 }
 
 // In the window: a background the canvas no longer shows is let go, the
@@ -192,9 +192,9 @@ class PictureThatCannotBeDecoded : public WindowTest,
 TEST_P(PictureThatCannotBeDecoded, EndsTheProgramWhenFirstNeeded) {
     const LateFailure& f = GetParam();
     const PictureFile cut(f.resource, 100);
-    toolkit::DecodeAhead({cut.Path()});
+    picture::DecodeAhead({cut.Path()});
     // Given to the store without a word: nothing needs it yet.
-    f.box(controls()).SetPicture(toolkit::PictureOf(cut.Path()));
+    f.box(controls()).SetPicture(picture::PictureOf(cut.Path()));
     EXPECT_EXIT(
         {
             if (f.minute == 0) w().Start();

@@ -8,7 +8,7 @@
 #include "tests/window/window_fixture.h"
 #include "toolkit/controls.h"
 #include "toolkit/fatal_error.h"
-#include "toolkit/picture.h"
+#include "picture/picture.h"
 #include "window/scene_state.h"
 
 namespace {
@@ -80,7 +80,7 @@ TEST(ModelDirFromDraw, FoldsTenthsOntoFourDirections) {
 }
 
 TEST(ModelDirFromDraw, RealGeneratorGivesThreeThreeTwoTwo) {
-    toolkit::Services s = toolkit::Services::System();
+    window::Services s = window::Services::System();
     s.randomize();
     int count[5] = {};
     constexpr int kDraws = 100000;
@@ -131,7 +131,7 @@ TEST_F(WindowTest, CaseFollowsThePointerPastTheCanvasEdges) {
 
 TEST(LoadPicture, DataThatIsNoPictureRaisesInvalidPicture) {
     try {
-        toolkit::LoadPicture(QStringLiteral(":/no/such/picture.bmp"));
+        picture::LoadPicture(QStringLiteral(":/no/such/picture.bmp"));
         FAIL() << "no error";
     } catch (const runtime::RunTimeError& e) {
         EXPECT_EQ(e.number(), runtime::kInvalidPicture);

@@ -14,7 +14,7 @@
 #include "tests/support/blit_model.h"
 #include "tests/support/demo_controls.h"
 #include "tests/support/image_compare.h"
-#include "toolkit/services.h"
+#include "window/services.h"
 #include "window/demo_window.h"
 
 namespace window_test {
@@ -26,19 +26,19 @@ using test_support::ModelBlit;
 using test_support::PixelView;
 
 struct FakeWorld {
-    toolkit::LocalTime time{10, 20, 30};
-    std::deque<toolkit::LocalTime> script;  // read first, one per reading, then `time`
+    window::LocalTime time{10, 20, 30};
+    std::deque<window::LocalTime> script;  // read first, one per reading, then `time`
     std::int32_t tick = 5000;
     std::int32_t tickStep = 7;  // each reading of the tick count advances it
     float draw = 0.55f;         // floor(5.5) mod 4 + 1 = direction 2
     int timeReads = 0;
 
-    toolkit::Services Services() {
-        toolkit::Services s;
+    window::Services Services() {
+        window::Services s;
         s.now = [this] {
             ++timeReads;
             if (script.empty()) return time;
-            const toolkit::LocalTime t = script.front();
+            const window::LocalTime t = script.front();
             script.pop_front();
             return t;
         };

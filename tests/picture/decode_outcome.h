@@ -1,8 +1,8 @@
 #pragma once
 // How decode_probe ended: its exit code.
 
-namespace toolkit_test {
+namespace picture_test {
 
 enum Outcome : int { kDecoded = 0, kInvalid = 1, kOutOfMemory = 2, kOtherError = 3 };
 
-}  // namespace toolkit_test
+}  // namespace picture_test

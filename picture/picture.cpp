@@ -1,4 +1,4 @@
-#include "toolkit/picture.h"
+#include "picture/picture.h"
 
 #include <condition_variable>
 #include <deque>
@@ -13,10 +13,10 @@
 #include <QImageReader>
 #include <QPixmap>
 
+#include "picture/picture_decode.h"
 #include "runtime/run_time_error.h"
-#include "toolkit/picture_decode.h"
 
-namespace toolkit {
+namespace picture {
 namespace {
 
 // Anything the direct decoders do not take, through Qt's readers (on the
@@ -327,4 +327,4 @@ QIcon LoadIcon(const QString& path) {
     return icon;
 }
 
-}  // namespace toolkit
+}  // namespace picture

@@ -1,4 +1,4 @@
-#include "toolkit/picture_decode.h"
+#include "picture/picture_decode.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -18,7 +18,7 @@
 
 #include "runtime/run_time_error.h"
 
-namespace toolkit {
+namespace picture {
 namespace {
 
 // --- JPEG ---------------------------------------------------------------------
@@ -277,4 +277,4 @@ QSize DirectPictureSize(const QByteArray& bytes) {
     return {};
 }
 
-}  // namespace toolkit
+}  // namespace picture

@@ -14,12 +14,12 @@
 
 #include "assets/pictures.h"
 #include "tests/support/child_process.h"
-#include "tests/toolkit/decode_outcome.h"
-#include "toolkit/picture_decode.h"
+#include "tests/picture/decode_outcome.h"
+#include "picture/picture_decode.h"
 
 namespace {
 
-using namespace toolkit_test;
+using namespace picture_test;
 
 // Decodes `path` in a fresh process whose address space may grow by
 // `headroom` bytes at most (none: no limit).
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LoadIcon, DirectDecodingGivesQtsImages) {
     const QString path(assets::kIcon);
     const std::optional<std::vector<QImage>> direct =
-        toolkit::DecodeIconDirect(toolkit::PictureBytes(path), path);
+        picture::DecodeIconDirect(picture::PictureBytes(path), path);
     ASSERT_TRUE(direct);
     QImageReader reader(path);
     ASSERT_EQ(static_cast<int>(direct->size()), reader.imageCount());

@@ -15,8 +15,8 @@
 #include <QImage>
 
 #include "runtime/run_time_error.h"
-#include "tests/toolkit/decode_outcome.h"
-#include "toolkit/picture.h"
+#include "tests/picture/decode_outcome.h"
+#include "picture/picture.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void LoadDecoders() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    using toolkit_test::Outcome;
+    using picture_test::Outcome;
     if (argc < 2) return Outcome::kOtherError;
     LoadDecoders();
     if (argc > 2) {
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         if (setrlimit(RLIMIT_AS, &r) != 0) return Outcome::kOtherError;
     }
     try {
-        toolkit::LoadPicture(QString::fromLocal8Bit(argv[1]));
+        picture::LoadPicture(QString::fromLocal8Bit(argv[1]));
         return Outcome::kDecoded;
     } catch (const runtime::RunTimeError& e) {
         return e.number() == runtime::kInvalidPicture ? Outcome::kInvalid

@@ -13,9 +13,9 @@
 #include <QImage>
 #include <QSize>
 
-#include "toolkit/picture.h"
+#include "picture/picture.h"
 
-namespace toolkit {
+namespace picture {
 
 // The bytes of a picture file: a resource's in place (the embedded
 // pictures are stored uncompressed) or a file's contents. Empty when there
@@ -46,4 +46,4 @@ std::optional<std::vector<QImage>> DecodeIconDirect(const QByteArray& bytes, con
 // size when there is none to read.
 QSize DirectPictureSize(const QByteArray& bytes);
 
-}  // namespace toolkit
+}  // namespace picture

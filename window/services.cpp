@@ -1,4 +1,4 @@
-#include "toolkit/services.h"
+#include "window/services.h"
 
 #include <time.h>
 
@@ -7,7 +7,7 @@
 
 #include "platform/tick_count.h"
 
-namespace toolkit {
+namespace window {
 
 LocalTime SystemLocalTime() {
     // One local-time conversion per second: the per-row caller must not pay
@@ -43,4 +43,4 @@ Services Services::System() {
     return s;
 }
 
-}  // namespace toolkit
+}  // namespace window

@@ -11,7 +11,7 @@
 #include <QSize>
 #include <QString>
 
-namespace toolkit {
+namespace picture {
 
 using Picture = QImage;  // always Format_RGB32 once loaded
 
@@ -79,4 +79,4 @@ void DecodeIconAhead(const QString& path);
 // or the first Get() decodes.
 DeferredPicture PictureOf(const QString& path);
 
-}  // namespace toolkit
+}  // namespace picture

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace toolkit {
+namespace window {
 
 struct LocalTime {
     int hour = 0;    // 0..23
@@ -28,4 +28,4 @@ struct Services {
 // converts to local time only when the second changes).
 LocalTime SystemLocalTime();
 
-}  // namespace toolkit
+}  // namespace window
