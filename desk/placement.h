@@ -18,11 +18,12 @@
 // when it ends the form is maximised again.
 //
 // Under an X manager the manager's word is trusted: the form is placed
-// when _NET_WM_STATE says maximised and the frame lies inside the work area
-// of its monitor, both in the screen's pixels whatever Qt's scale. The form
-// looks itself (kRecheckMs after asking, after each move or resize, and
-// when the work area changes) and asks again if not: Qt misses a drop that
-// follows a maximise at once, and a manager may ignore a request.
+// when _NET_WM_STATE says maximised and the frame fills the work area of
+// its monitor (but for Qt's rounding), both in the screen's pixels whatever
+// Qt's scale. The form looks itself (kRecheckMs after asking, after each
+// move or resize, and when the work area changes) and asks again if not:
+// Qt misses a drop that follows a maximise at once, and a manager may
+// ignore a request.
 //
 // Only a manager that has never kept the window maximised and whole (as
 // seen at a recheck, or at any move, resize or state change of the window),
@@ -34,12 +35,14 @@
 // and however fast.
 //
 // A manager may leave the window maximised on a frame that no longer fits
-// (a panel came while the window was full screen): asking for a state the
-// window has changes nothing, so the form drops the state and takes it
-// again, and the manager fits it anew; at most kRefits times. A request
-// that a manager which works answers with no change at all is made at most
-// kUnanswered times in a row. Either way the form is then quiet until the
-// desk changes (a manager, a work area).
+// (a panel came while the window was full screen), or never move it at
+// all: asking for a state the window has changes nothing. Seen so at two
+// looks in a row, the state is dropped and taken again, so the manager fits
+// the window anew; after kRefits such tries the form fits itself, as after
+// a fight. A request that a manager which works lets pass with no change
+// at all is made at most kUnanswered times in a row, and the form is then
+// quiet until the desk changes (a manager, a work area). So the form never
+// asks forever.
 //
 // The machine below holds those decisions and nothing else: it sees no
 // widget and no X connection. Events go in, with a view of the desk to
