@@ -440,12 +440,11 @@ INSTANTIATE_TEST_SUITE_P(
                              {Event::kRecheckDue, kAnswer, nullptr, 500}})))}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// No frame, no work area: nothing to fit into, so nothing is held.
-TEST(PlacementFit, NeedsAWorkArea) {
-    FakeDesk desk;
-    desk.shown = true;
-    desk.workArea = QRect();
+// A manager that never answers, rechecked until the form gives up: the
+// requests of the last look.
+Requests GiveUpOn(FakeDesk& desk) {
     Placement placement;
+    desk.shown = true;
     placement.Handle(Event::kShow, desk);
     Requests last;
     for (int i = 0; i < Placement::kFightDrops; ++i) {
@@ -453,7 +452,14 @@ TEST(PlacementFit, NeedsAWorkArea) {
         last = placement.Handle(Event::kRecheckDue, desk);
     }
     EXPECT_TRUE(placement.GaveUp());
-    EXPECT_EQ(Text(last), Text({}));
+    return last;
+}
+
+// No frame, no work area: nothing to fit into, so nothing is held.
+TEST(PlacementFit, NeedsAWorkArea) {
+    FakeDesk desk;
+    desk.workArea = QRect();
+    EXPECT_EQ(Text(GiveUpOn(desk)), Text({}));
 }
 
 // At scale 2 the fit is the work area less the borders, in Qt's pixels,
@@ -461,18 +467,9 @@ TEST(PlacementFit, NeedsAWorkArea) {
 TEST(PlacementFit, IsInQtPixelsAtTheMonitorsScale) {
     FakeDesk desk;
     desk.scale = 2.0;
-    desk.shown = true;
     desk.workArea = QRect(0, 0, 2560, 1520);
     desk.extents = QMargins(0, 74, 0, 0);
-    Placement placement;
-    placement.Handle(Event::kShow, desk);
-    Requests last;
-    for (int i = 0; i < Placement::kFightDrops; ++i) {
-        desk.now += 500;
-        last = placement.Handle(Event::kRecheckDue, desk);
-    }
-    EXPECT_EQ(Text(last), Text({Hold(QRect(0, 37, 1280, 723))}));
-    EXPECT_TRUE(placement.GaveUp());
+    EXPECT_EQ(Text(GiveUpOn(desk)), Text({Hold(QRect(0, 37, 1280, 723))}));
 }
 
 }  // namespace
