@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/gdi.h"
+#include "platform/gdi_testing.h"
 
 namespace fuzz {
 namespace {
