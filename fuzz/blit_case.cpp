@@ -4,6 +4,7 @@
 
 #include "platform/gdi.h"
 #include "platform/gdi_testing.h"
+#include "runtime/little_endian.h"
 
 namespace fuzz {
 namespace {
@@ -15,9 +16,8 @@ public:
 
     std::uint8_t U8() { return pos_ < size_ ? data_[pos_++] : (pos_++, 0); }
     std::uint32_t U32() {
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(U8()) << (8 * i);
-        return v;
+        const std::uint8_t bytes[4] = {U8(), U8(), U8(), U8()};  // read in this order
+        return runtime::ReadLittleEndian(bytes, 4);
     }
     std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
     std::uint64_t U64() {
