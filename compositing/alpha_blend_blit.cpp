@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "compositing/alpha_blend_blit_testing.h"
 #include "compositing/blend_pass.h"
 #include "platform/word_buffer.h"
 #include "runtime/checked_arithmetic.h"

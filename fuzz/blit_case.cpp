@@ -3,6 +3,9 @@
 #include <limits>
 
 #include "platform/gdi.h"
+#include "platform/gdi_testing.h"
+#include "runtime/little_endian.h"
+#include "runtime/split_mix64.h"
 
 namespace fuzz {
 namespace {
@@ -14,9 +17,8 @@ public:
 
     std::uint8_t U8() { return pos_ < size_ ? data_[pos_++] : (pos_++, 0); }
     std::uint32_t U32() {
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(U8()) << (8 * i);
-        return v;
+        const std::uint8_t bytes[4] = {U8(), U8(), U8(), U8()};  // read in this order
+        return runtime::ReadLittleEndian(bytes, 4);
     }
     std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
     std::uint64_t U64() {
@@ -31,24 +33,10 @@ private:
     std::size_t pos_ = 0;
 };
 
-// splitmix64: the pixels the input does not give, reproducible from the seed.
-class Pixels {
-public:
-    explicit Pixels(std::uint64_t seed) : state_(seed) {}
-    std::uint64_t Next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-
-private:
-    std::uint64_t state_;
-};
-
+// A pixel the input does not give, drawn from `rng`, which the input seeds.
 // Bits 24..31 are mostly 0xFF, as on a real RGB32 surface, but not always:
 // they must play no part in the mask test or the blend.
-std::uint32_t SeededPixel(Pixels& rng, std::uint8_t magentaShare) {
+std::uint32_t SeededPixel(runtime::SplitMix64& rng, std::uint8_t magentaShare) {
     const std::uint64_t r = rng.Next();
     const std::uint32_t top =
         (r >> 56) < 200 ? 0xFF000000u : static_cast<std::uint32_t>(r >> 32) & 0xFF000000u;
@@ -94,7 +82,7 @@ BlitCase DecodeBlitCase(const std::uint8_t* data, std::size_t size) {
     c.dst.height = in.U8() % 48 + 1;
     c.src.width = in.U8() % 48 + 1;
     c.src.height = in.U8() % 48 + 1;
-    Pixels rng(in.U64());
+    runtime::SplitMix64 rng(in.U64());
     const std::uint8_t magentaShare = in.U8();
     c.dstKind = static_cast<HandleKind>(in.U8() % 6);
     c.srcKind = static_cast<HandleKind>(in.U8() % 6);

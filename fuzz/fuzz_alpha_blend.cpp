@@ -10,6 +10,7 @@
 #include "blit_surfaces.h"
 #include "compositing/alpha_blend_blit.h"
 #include "platform/gdi.h"
+#include "platform/gdi_testing.h"
 #include "runtime/run_time_error.h"
 #include "tests/support/blit_model.h"
 

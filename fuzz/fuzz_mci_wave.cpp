@@ -29,6 +29,7 @@
 
 #include "platform_sound/mci.h"
 #include "platform_sound/wave_output.h"
+#include "runtime/little_endian.h"
 
 namespace {
 
@@ -182,7 +183,10 @@ class ByteReader {
 public:
     ByteReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-    std::uint16_t U16() { return static_cast<std::uint16_t>(Byte() | Byte() << 8); }
+    std::uint16_t U16() {
+        const std::uint8_t bytes[2] = {Byte(), Byte()};  // read in this order
+        return static_cast<std::uint16_t>(runtime::ReadLittleEndian(bytes, 2));
+    }
     std::vector<unsigned char> Rest() {
         std::vector<unsigned char> rest(data_ + std::min(at_, size_), data_ + size_);
         at_ = size_;

@@ -1,5 +1,6 @@
 #include "platform/gdi.h"
 
+#include "platform/gdi_testing.h"
 #include "platform/word_buffer.h"
 #include "platform/word_copy.h"
 

@@ -96,7 +96,7 @@ BOOL DeleteObject(HGDIOBJ object);
 // it out and deletes it); a surface DC forgets its surface.
 BOOL DeleteDC(HDC dc);
 
-// --- Beyond the device-context calls: surfaces and counts ------------------
+// --- Beyond the device-context calls: surfaces -------------------------------
 
 // A DC that reads and draws the caller's 32-bit surface in place: `pixels`
 // points at the top row, `strideBytes` apart. The caller keeps the memory
@@ -108,24 +108,5 @@ HDC CreateSurfaceDC(std::uint32_t* pixels, int width, int height, int strideByte
 // `dc` is not a live surface DC). Lets the surface's owner restore and
 // repaint only what changed.
 bool TakeDrawnRect(HDC dc, int* x, int* y, int* width, int* height);
-
-// A value that no call ever takes for a live DC, now or later: `seed` when
-// it cannot be a DC handle, otherwise `seed` with its slot part cleared.
-// Lets tests and fuzzers make up dead handles from any bits without
-// knowing the layout. May be kNullDC, which CreateCompatibleDC accepts.
-HDC NeverLiveDC(std::uint32_t seed);
-
-// Objects alive now; tests use it to prove that a call leaks nothing.
-struct LiveObjects {
-    int memoryDCs = 0;
-    int surfaceDCs = 0;
-    int bitmaps = 0;  // stock bitmaps not included
-    friend bool operator==(const LiveObjects&, const LiveObjects&) = default;
-};
-LiveObjects CountLiveObjects();
-
-// DCs and bitmaps created since the program started, stock bitmaps not
-// included; shows that a call created nothing at all.
-std::uint64_t CountCreatedObjects();
 
 }  // namespace platform

@@ -8,7 +8,7 @@ namespace toolkit {
 Timer::Timer(QObject* parent, int intervalMs) : timer_(new QTimer(parent)) {
     timer_->setInterval(intervalMs);
     timer_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timer_, &QTimer::timeout, [this] {
+    QObject::connect(timer_, &QTimer::timeout, &receiver_, [this] {
         if (OnTimer) RunHandler(OnTimer);
     });
     timer_->start();
@@ -23,12 +23,18 @@ HScrollBar::HScrollBar(QWidget* parent, int min, int max, int largeChange, int v
     bar_->setValue(value);
     bar_->hide();
     // Direct connections: the handler runs inside the write that caused it.
-    QObject::connect(bar_, &QScrollBar::valueChanged, [this](int) {
-        if (Change) RunHandler(Change);
-    });
-    QObject::connect(bar_, &QScrollBar::sliderMoved, [this](int) {
-        if (Scroll) RunHandler(Scroll);
-    });
+    QObject::connect(
+        bar_, &QScrollBar::valueChanged, &receiver_,
+        [this](int) {
+            if (Change) RunHandler(Change);
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        bar_, &QScrollBar::sliderMoved, &receiver_,
+        [this](int) {
+            if (Scroll) RunHandler(Scroll);
+        },
+        Qt::DirectConnection);
 }
 
 void HScrollBar::SetValue(int value) {

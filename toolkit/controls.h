@@ -18,7 +18,7 @@ namespace toolkit {
 class Timer {
 public:
     Timer(QObject* parent, int intervalMs);
-    Timer(const Timer&) = delete;  // the Qt connection holds `this`
+    Timer(const Timer&) = delete;  // the Qt connection's handler holds `this`
     Timer& operator=(const Timer&) = delete;
     int Interval() const { return timer_->interval(); }
     // Raises the event now, through the same signal a tick emits.
@@ -26,7 +26,10 @@ public:
     std::function<void()> OnTimer;
 
 private:
-    QTimer* timer_;
+    QTimer* timer_;  // owned by the parent, so it may outlive this object
+    // The context of the connection to timer_: it ends with this object,
+    // so a QTimer that outlives it calls nothing.
+    QObject receiver_;
 };
 
 // A horizontal scroll bar. Writing a new Value raises Change before the
@@ -35,7 +38,7 @@ private:
 class HScrollBar {
 public:
     HScrollBar(QWidget* parent, int min, int max, int largeChange, int value);
-    HScrollBar(const HScrollBar&) = delete;  // the Qt connections hold `this`
+    HScrollBar(const HScrollBar&) = delete;  // the Qt connections' handlers hold `this`
     HScrollBar& operator=(const HScrollBar&) = delete;
     std::int16_t Value() const { return static_cast<std::int16_t>(bar_->value()); }
     void SetValue(int value);
@@ -43,7 +46,8 @@ public:
     std::function<void()> Scroll;  // while the thumb is dragged
 
 private:
-    QScrollBar* bar_;
+    QScrollBar* bar_;   // owned by the parent, so it may outlive this object
+    QObject receiver_;  // the connections' context, as Timer's
 };
 
 // A check box; Value is 0 clear, 1 ticked, 2 greyed.

@@ -11,7 +11,8 @@
 namespace toolkit {
 namespace {
 
-QColor FromBgr(std::uint32_t bgr) {
+// A shape's colour value 0x00BBGGRR (red in the low byte) as a QColor.
+QColor QColorFromBbggrr(std::uint32_t bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
@@ -62,12 +63,12 @@ void Shape::Paint(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing, true);
     QBrush brush(Qt::NoBrush);
     if (style_.fillStyle == 0)
-        brush = QBrush(FromBgr(style_.fillColor));
+        brush = QBrush(QColorFromBbggrr(style_.fillColor));
     else if (style_.backStyle == 1)
-        brush = QBrush(FromBgr(style_.backColor));
+        brush = QBrush(QColorFromBbggrr(style_.backColor));
     painter.setBrush(brush);
     painter.setPen(style_.borderStyle == 0 ? QPen(Qt::NoPen)
-                                           : QPen(FromBgr(style_.borderColor), 1));
+                                           : QPen(QColorFromBbggrr(style_.borderColor), 1));
     // Keep a 1-pixel pen inside the box, as a shape's border is.
     const QRectF inner = style_.borderStyle == 0 ? box : box.adjusted(0.5, 0.5, -0.5, -0.5);
     if (style_.kind == Kind::kOval || style_.kind == Kind::kCircle)

@@ -4,8 +4,9 @@
 // photograph alpha-blended onto it in software. The caption shows how long
 // each blend took.
 //
-// Its controls, all private (tests reach them through frmDemoControls,
-// tests/support/demo_controls.h):
+// Its controls, event handlers and scene state are all private; the toolkit
+// raises the handlers, and tests reach all three through frmDemoControls
+// (tests/support/demo_controls.h). The controls:
 //
 // | name                      | kind               | parent    | role                                    | interval |
 // |---------------------------|--------------------|-----------|-----------------------------------------|----------|
@@ -32,9 +33,9 @@
 #include "toolkit/controls.h"
 #include "toolkit/form.h"
 #include "toolkit/picture_box.h"
-#include "window/services.h"
 #include "window/clock_markers.h"
 #include "window/scene_state.h"
+#include "window/services.h"
 
 namespace test_support {
 struct frmDemoControls;
@@ -66,7 +67,10 @@ public:
                                std::int32_t SrcX, std::int32_t SrcY, std::uint8_t Alpha,
                                std::int32_t TransColor, std::int32_t Flags);
 
-    // Event handlers. The toolkit raises them; tests may call them directly.
+private:
+    friend struct test_support::frmDemoControls;  // the tests' one way inside
+
+    // Event handlers: Start raises Form_Load, the controls the others.
     void Form_Load();
     void Timer1_Timer();  // every second: markers, case, pulse
     void Timer2_Timer();  // every 10 s: product photograph by the minute
@@ -75,12 +79,6 @@ public:
     void picBlend_MouseMove(std::int16_t Button, std::int16_t Shift, float X, float Y);
     void HScroll2_Change();
     void HScroll2_Scroll();
-
-    const SceneState& State() const { return state_; }
-    SceneState& MutableState() { return state_; }  // for tests that set a scene up
-
-private:
-    friend struct test_support::frmDemoControls;  // the tests' one way to the controls
 
     // The controls. Declaration order matters: parents before children,
     // the canvas before the markers drawn on it.

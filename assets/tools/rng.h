@@ -8,19 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/split_mix64.h"
+
 namespace assets::tools {
 
 // SplitMix64: small, fast, and good enough for grain and scattering.
 class Rng {
 public:
-    explicit Rng(std::uint64_t seed) : state_(seed) {}
+    explicit Rng(std::uint64_t seed) : bits_(seed) {}
 
-    std::uint64_t Next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
+    std::uint64_t Next() { return bits_.Next(); }
     // Uniform in [0, 1), 53 bits.
     double Uniform() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
     // Whole number in [0, n), n > 0.
@@ -33,7 +30,7 @@ public:
     }
 
 private:
-    std::uint64_t state_;
+    runtime::SplitMix64 bits_;
 };
 
 // 2-D gradient noise in about [-1, 1], zero at integer lattice points, with a

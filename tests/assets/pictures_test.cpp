@@ -17,6 +17,7 @@
 #include "assets/magenta_like.h"
 #include "assets/pictures.h"
 #include "layout/marker_layout.h"
+#include "runtime/little_endian.h"
 
 namespace {
 
@@ -29,9 +30,7 @@ QByteArray ReadResource(const char* path) {
 }
 
 std::uint32_t Le(const QByteArray& b, int at, int bytes) {
-    std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(b[at + i]);
-    return v;
+    return runtime::ReadLittleEndian(b.constData() + at, bytes);
 }
 
 QImage Load(const char* path) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compositing/channel_blend.h"
+#include "platform/gdi_testing.h"
 #include "runtime/run_time_error.h"
 #include "tests/support/blit_model.h"
 #include "tests/support/surface.h"

@@ -1,6 +1,6 @@
 // The order in which the blit makes, uses and releases its work objects,
 // read from a log of its device-context calls.
-#include "compositing/alpha_blend_blit.h"
+#include "compositing/alpha_blend_blit_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi_testing.h"
 #include "tests/support/surface.h"
 
 namespace {

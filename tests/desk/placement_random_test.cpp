@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/split_mix64.h"
 #include "tests/desk/simulated_desk.h"
 
 namespace desk_test {
@@ -28,14 +29,10 @@ using Kind = UserAction::Kind;
 constexpr qint64 kSettleMs = 30000;  // after the last action
 constexpr qint64 kQuietMs = 10000;   // nothing asked in the last of it
 
-struct SplitMix64 {
-    std::uint64_t state;
-    std::uint64_t Next() {
-        std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-        return z ^ (z >> 31);
-    }
+// A day's draws: whole numbers in [0, n) from the seed's sequence.
+struct Draws {
+    runtime::SplitMix64 bits;
+    std::uint64_t Next() { return bits.Next(); }
     int Below(int n) { return int(Next() % std::uint64_t(n)); }
 };
 
@@ -57,7 +54,7 @@ std::string DeskName(const DeskSetup& s) {
 
 // Everything about a day follows from its seed.
 Day RandomDay(std::uint64_t seed) {
-    SplitMix64 r{seed};
+    Draws r{runtime::SplitMix64(seed)};
     Day day;
     day.name = "seed " + std::to_string(seed);
     DeskSetup& s = day.setup;
@@ -195,7 +192,7 @@ TEST(PlacementRandomDays, EveryDayEndsPlacedAndQuiet) {
     std::map<std::string, int> faults;  // fault and desk: how many days
     int shown = 0;
     for (std::uint64_t i = 0; i < days; ++i) {
-        const std::uint64_t seed = SplitMix64{base + i}.Next();
+        const std::uint64_t seed = runtime::SplitMix64(base + i).Next();
         const Day day = RandomDay(seed);
         if (Play(day, false).fault.empty()) continue;
         const Played p = Play(day, true);  // again, with its log: the day is the same

@@ -93,7 +93,8 @@ void Dump(window::frmDemo& demo, const QString& path) {
     const QPoint origin = test_support::frmDemoControls(demo).picBlend.mapToGlobal(
         QPoint(toolkit::PictureBox::kBorder, toolkit::PictureBox::kBorder));
     Say("canvas " + std::to_string(origin.x()) + " " + std::to_string(origin.y()));
-    Say("case " + std::to_string(demo.State().CaseX) + " " + std::to_string(demo.State().CaseY));
+    const window::SceneState& state = test_support::frmDemoControls(demo).state;
+    Say("case " + std::to_string(state.CaseX) + " " + std::to_string(state.CaseY));
     auto ring = [](const auto& shapes) {
         for (const auto& s : shapes) {
             if (!s->Visible()) continue;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/gdi_testing.h"
 #include "tests/support/surface.h"
 
 namespace {

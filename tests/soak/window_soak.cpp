@@ -23,6 +23,7 @@
 
 #include "layout/marker_layout.h"
 #include "platform/gdi.h"
+#include "platform/gdi_testing.h"
 #include "tests/soak/heap_in_use.h"
 #include "tests/support/demo_controls.h"
 #include "tests/support/headless_qt.h"
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
     auto localTime = [&] {
         const std::int64_t s = now / 1000 + (23 * 3600 + 40 * 60);
         return window::LocalTime{static_cast<int>(s / 3600 % 24), static_cast<int>(s / 60 % 60),
-                                  static_cast<int>(s % 60)};
+                                 static_cast<int>(s % 60)};
     };
     window::Services services;
     services.now = localTime;
@@ -145,12 +146,12 @@ int main(int argc, char** argv) {
 
     window::frmDemo demo(services);
     test_support::frmDemoControls controls(demo);
-    demo.Form_Load();
+    controls.Form_Load();
     // Give the sprite every photograph once (ModelC is the largest), ending
     // with the start-up one, so that the allocator has met each size
     // before the heap's level is taken.
     for (const std::int16_t minute : {35, 45, 15, 25}) {  // C, D, A, B
-        demo.MutableState().CurMinute = minute;
+        controls.state.CurMinute = minute;
         controls.Timer2.Fire();
     }
     // The running program has every picture decoded shortly after its first
@@ -180,7 +181,7 @@ int main(int argc, char** argv) {
         const QString caption = demo.Caption();
         if (caption != QStringLiteral("1 ms"))
             Fail("caption \"" + caption.toStdString() + "\"", now);
-        const window::SceneState& s = demo.State();
+        const window::SceneState& s = controls.state;
         // The widest reach of any photograph (half outer sizes 86..94 across,
         // 131..166 down) and two steps of slack.
         if (s.ModelX < 86 - 20 || s.ModelX > 1028 - 86 + 20 || s.ModelY < 131 - 20 ||

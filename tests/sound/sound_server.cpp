@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "runtime/little_endian.h"
+
 namespace sound_test {
 namespace {
 
@@ -176,7 +178,7 @@ std::vector<short> MonitorRecording::Stop(std::chrono::milliseconds linger) {
     const std::vector<unsigned char> bytes = ReadBytes(file_);
     std::vector<short> samples(bytes.size() / 2);
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<short>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        samples[i] = static_cast<short>(runtime::ReadLittleEndian(&bytes[2 * i], 2));
     return samples;
 }
 

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "runtime/little_endian.h"
 #include "sound/mci_cmd.h"
 
 namespace sound_test {
@@ -72,13 +73,8 @@ std::vector<double> DecodeToDouble(const std::vector<short>& samples) {
 
 std::vector<unsigned char> DataChunkOf(const std::filesystem::path& path) {
     const std::vector<unsigned char> bytes = ReadBytes(path);
-    const auto u32 = [&](std::size_t at) {
-        return static_cast<std::size_t>(bytes[at]) | static_cast<std::size_t>(bytes[at + 1]) << 8 |
-               static_cast<std::size_t>(bytes[at + 2]) << 16 |
-               static_cast<std::size_t>(bytes[at + 3]) << 24;
-    };
     for (std::size_t at = 12; at + 8 <= bytes.size();) {
-        const std::size_t size = u32(at + 4);
+        const std::size_t size = runtime::ReadLittleEndian(&bytes[at + 4], 4);
         if (std::memcmp(&bytes[at], "data", 4) == 0)
             return {
                 bytes.begin() + static_cast<std::ptrdiff_t>(at + 8),

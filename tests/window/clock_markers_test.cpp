@@ -96,11 +96,11 @@ TEST_F(WindowTest, TimeLightsTheCurrentMarkersAndDarksTheOnesBefore) {
         SCOPED_TRACE(c.name);
         SetUp();                               // a fresh window, every marker dark
         world.time = c.ticks.front().front();  // Load's blend lights this second
-        w().Form_Load();
+        controls().Form_Load();
         for (const auto& readings : c.ticks) {
             world.script.assign(readings.begin(), readings.end());
             world.time = readings.back();
-            w().Timer1_Timer();
+            controls().Timer1_Timer();
         }
         std::set<std::string> want = c.lit;
         EXPECT_EQ(Lit(controls()), want);
@@ -108,9 +108,9 @@ TEST_F(WindowTest, TimeLightsTheCurrentMarkersAndDarksTheOnesBefore) {
 }
 
 TEST_F(WindowTest, ClockIsReadOncePerBlendedRowDuringACaseComposite) {
-    w().Form_Load();
+    controls().Form_Load();
     world.timeReads = 0;
-    w().picBlend_MouseMove(0, 0, 400, 300);
+    controls().picBlend_MouseMove(0, 0, 400, 300);
     EXPECT_EQ(world.timeReads, 450);
 }
 
@@ -122,11 +122,11 @@ TEST_F(WindowTest, MarkersFollowTheCaseCentreByTheSameDistance) {
     for (const ShiftCase c : {ShiftCase{194, 230}, ShiftCase{150, 200}, ShiftCase{900, 700}}) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         SetUp();
-        w().Form_Load();
+        controls().Form_Load();
         std::vector<QPointF> before;
         for (int i = 0; i < 60; ++i)
             before.emplace_back(controls().markers.M[i]->Left(), controls().markers.M[i]->Top());
-        w().picBlend_MouseMove(0, 0, c.x, c.y);
+        controls().picBlend_MouseMove(0, 0, c.x, c.y);
         const float dx = c.x - 184, dy = c.y - 225;
         EXPECT_NEAR(controls().markers.S[0]->Left(), 2740 / 15.f + dx, 1e-3);
         EXPECT_NEAR(controls().markers.S[0]->Top(), 157 + dy, 1e-3);
@@ -144,9 +144,9 @@ TEST_F(WindowTest, MarkersFollowTheCaseCentreByTheSameDistance) {
 // the marker's centre is a grey dot of the case, and the marker itself is
 // painted over the canvas in full colour.
 TEST_F(WindowTest, LitMarkerCoversItsGreyDotAfterAPointerMove) {
-    w().Form_Load();
-    w().picBlend_MouseMove(0, 0, 500, 400);  // case corner at (316, 175)
-    w().Timer1_Timer();                      // lights H10, M20, S30
+    controls().Form_Load();
+    controls().picBlend_MouseMove(0, 0, 500, 400);  // case corner at (316, 175)
+    controls().Timer1_Timer();                      // lights H10, M20, S30
     const QImage caseImage = controls().WatchCase.GetPicture();
     const QImage screen = controls().picBlend.grab().toImage();
     struct Lit {

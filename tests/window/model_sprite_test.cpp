@@ -81,12 +81,12 @@ const Limit kLimits[] = {
 };
 
 TEST_F(WindowTest, SpriteTurnsExactlyAtEachLimitOfItsOuterSizeOnTheCanvas) {
-    w().Form_Load();
+    controls().Form_Load();
     for (const Limit& l : kLimits) {
         SCOPED_TRACE(l.name);
-        w().MutableState().ModelX = l.x;
-        w().MutableState().ModelY = l.y;
-        w().MutableState().ModelDir = l.dir;
+        controls().state.ModelX = l.x;
+        controls().state.ModelY = l.y;
+        controls().state.ModelDir = l.dir;
         controls().Timer4.Fire();
         EXPECT_EQ(state().ModelDir, l.dirAfter);
     }
@@ -97,7 +97,7 @@ TEST_F(WindowTest, SpriteTurnsExactlyAtEachLimitOfItsOuterSizeOnTheCanvas) {
 TEST_F(WindowTest, SpriteCopyIsOnTheScreenWhenItsHandlerReturns) {
     w().Start();
     QApplication::processEvents();
-    w().MutableState().ModelDir = 3;
+    controls().state.ModelDir = 3;
     controls().Timer4.Fire();  // the sprite, centred at (474, 593)
     const QRect sprite(474 - 92, 593 - 129, 184, 258);
     const QPoint inner = controls().picBlend.mapTo(&w(), QPoint(0, 0)) +
@@ -111,24 +111,24 @@ TEST_F(WindowTest, SpriteCopyIsOnTheScreenWhenItsHandlerReturns) {
 }
 
 TEST_F(WindowTest, SpriteBlendsCentredAtItsPlaceAndAnOddWidthExtendsRight) {
-    w().Form_Load();
+    controls().Form_Load();
     QImage odd(185, 100, QImage::Format_RGB32);
     odd.fill(qRgb(20, 200, 90));
     controls().NewModel.SetPicture(odd);
-    w().MutableState().ModelX = 500;
-    w().MutableState().ModelY = 400;
+    controls().state.ModelX = 500;
+    controls().state.ModelY = 400;
     const QImage before = Canvas();
-    w().HScroll2_Change();
+    controls().HScroll2_Change();
     EXPECT_IMAGE_EQ(Canvas(), Composite(before, odd, 408, 350, 128));
 }
 
 TEST_F(WindowTest, SpriteAtOpacityZeroLeavesTheCanvasButWritesTheCaption) {
-    w().Form_Load();
+    controls().Form_Load();
     controls().HScroll2.Change = [] {};
     controls().HScroll2.SetValue(0);
     const QImage before = Canvas();
     world.tickStep = 3;
-    w().HScroll2_Change();
+    controls().HScroll2_Change();
     EXPECT_IMAGE_EQ(Canvas(), before);
     EXPECT_EQ(w().Caption(), QStringLiteral("3 ms"));
 }
@@ -136,31 +136,31 @@ TEST_F(WindowTest, SpriteAtOpacityZeroLeavesTheCanvasButWritesTheCaption) {
 // Between two clears the sprite leaves a copy per step; the case composite
 // wipes them all.
 TEST_F(WindowTest, SpriteLeavesATrailUntilTheNextClear) {
-    w().Form_Load();
-    w().MutableState().ModelDir = 3;
+    controls().Form_Load();
+    controls().state.ModelDir = 3;
     QImage want = Canvas();
     const QImage model = controls().ModelB.GetPicture();
     for (int i = 1; i <= 5; ++i) {
-        w().Timer4_Timer();
+        controls().Timer4_Timer();
         want = Composite(want, model, 464 + 10 * i - 92, 583 + 10 * i - 129, 128);
     }
     EXPECT_IMAGE_EQ(Canvas(), want);
-    w().picBlend_MouseMove(0, 0, 184, 225);
+    controls().picBlend_MouseMove(0, 0, 184, 225);
     EXPECT_IMAGE_EQ(Canvas(), Composite(controls().Back1.GetPicture(),
                                         controls().WatchCase.GetPicture(), 0, 0, 128));
 }
 
 TEST_F(WindowTest, NewPhotographChangesTheSpritesLimitsButNotItsPlace) {
-    w().Form_Load();
-    w().MutableState().CurMinute = 31;
-    w().Timer2_Timer();
+    controls().Form_Load();
+    controls().state.CurMinute = 31;
+    controls().Timer2_Timer();
     EXPECT_EQ(controls().NewModel.ScaleWidth(), 170.0f);
     EXPECT_EQ(controls().NewModel.ScaleHeight(), 328.0f);
     EXPECT_EQ(controls().NewModel.OuterHeight(), 332.0f);
-    w().MutableState().ModelX = 500;
-    w().MutableState().ModelY = 630;
-    w().MutableState().ModelDir = 3;
-    w().Timer4_Timer();  // bottom limit 772 - 166 = 606
+    controls().state.ModelX = 500;
+    controls().state.ModelY = 630;
+    controls().state.ModelDir = 3;
+    controls().Timer4_Timer();  // bottom limit 772 - 166 = 606
     EXPECT_EQ(state().ModelX, 510);
     EXPECT_EQ(state().ModelY, 640);
     EXPECT_EQ(state().ModelDir, 2);
@@ -186,7 +186,7 @@ TEST(PictureSchedule, EveryMinuteOfTheHour) {
 // other minute assigns its store, even one already shown. The letters and
 // digits name the stores, so all ten are told apart.
 TEST_F(WindowTest, ScheduleTimersAssignTheirStoreEveryMinuteAndNothingOnABoundary) {
-    w().Form_Load();
+    controls().Form_Load();
     QImage none(64, 48, QImage::Format_RGB32);
     none.fill(qRgb(1, 2, 3));
     const toolkit::PictureBox* models[] = {&controls().ModelA, &controls().ModelB,
@@ -200,7 +200,7 @@ TEST_F(WindowTest, ScheduleTimersAssignTheirStoreEveryMinuteAndNothingOnABoundar
     };
     std::string photographs, backgrounds;
     for (int m = 0; m < 60; ++m) {
-        w().MutableState().CurMinute = static_cast<std::int16_t>(m);
+        controls().state.CurMinute = static_cast<std::int16_t>(m);
         controls().NewModel.SetPicture(none);
         controls().picBlend.SetPicture(none);
         controls().Timer2.Fire();
@@ -215,8 +215,8 @@ TEST_F(WindowTest, ScheduleTimersAssignTheirStoreEveryMinuteAndNothingOnABoundar
 // Assigning the background that is already shown is still an assignment:
 // the canvas is reset to it at once, wiping the sprite's trail.
 TEST_F(WindowTest, BackgroundAssignedAgainResetsTheCanvasAtOnce) {
-    w().Form_Load();
-    w().MutableState().CurMinute = 7;
+    controls().Form_Load();
+    controls().state.CurMinute = 7;
     controls().Timer3.Fire();
     controls().Timer4.Fire();  // a copy of the sprite
     ASSERT_NE(Canvas(), controls().Back3.GetPicture());

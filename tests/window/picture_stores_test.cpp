@@ -13,10 +13,10 @@
 #include <QTemporaryDir>
 
 #include "assets/pictures.h"
+#include "picture/picture.h"
 #include "runtime/run_time_error.h"
 #include "tests/window/window_fixture.h"
 #include "toolkit/fatal_error.h"
-#include "picture/picture.h"
 
 namespace {
 
@@ -148,16 +148,16 @@ TEST(DeferredPicture, KeepsADecodingAheadUntilItIsFirstAskedFor) {
 // In the window: a background the canvas no longer shows is let go, the
 // one it shows is kept, and a background shown again is its file's pixels.
 TEST_F(WindowTest, TheScheduleLetsGoOfTheBackgroundItReplaced) {
-    w().Form_Load();
+    controls().Form_Load();
     auto& c = controls();
     const qint64 back1 = c.Back1.GetPicture().cacheKey();
-    w().MutableState().CurMinute = 4;  // Back2
+    controls().state.CurMinute = 4;  // Back2
     c.Timer3.Fire();
     const qint64 back2 = c.Back2.GetPicture().cacheKey();
     EXPECT_EQ(c.picBlend.GetPicture().cacheKey(), back2);
     EXPECT_NE(c.Back1.GetPicture().cacheKey(), back1) << "Back1 kept after it was replaced";
 
-    w().MutableState().CurMinute = 56;  // Back1 again
+    controls().state.CurMinute = 56;  // Back1 again
     c.Timer3.Fire();
     EXPECT_EQ(c.picBlend.GetPicture().cacheKey(), c.Back1.GetPicture().cacheKey());
     EXPECT_IMAGE_EQ(c.picBlend.GetPicture(),
@@ -199,10 +199,10 @@ TEST_P(PictureThatCannotBeDecoded, EndsTheProgramWhenFirstNeeded) {
         {
             if (f.minute == 0) w().Start();
             // The rest of the scene runs as usual until the schedule needs it.
-            w().Form_Load();
+            controls().Form_Load();
             controls().Timer1.Fire();
             controls().Timer4.Fire();
-            w().MutableState().CurMinute = static_cast<std::int16_t>(f.minute);
+            controls().state.CurMinute = static_cast<std::int16_t>(f.minute);
             std::fputs("the schedule's ticks\n", stderr);
             controls().Timer2.Fire();
             controls().Timer3.Fire();

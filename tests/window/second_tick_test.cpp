@@ -39,7 +39,7 @@ std::vector<Expected> PulseSequence(int ticks) {
 }
 
 TEST_F(WindowTest, OpacityPulsesWithOneSpriteCompositePerChange) {
-    w().Form_Load();
+    controls().Form_Load();
     int changes = 0;
     auto blend = controls().HScroll2.Change;
     controls().HScroll2.Change = [&] {
@@ -51,7 +51,7 @@ TEST_F(WindowTest, OpacityPulsesWithOneSpriteCompositePerChange) {
     ASSERT_EQ(seq[60].changes, 2);
     for (std::size_t t = 0; t < seq.size(); ++t) {
         changes = 0;
-        w().Timer1_Timer();
+        controls().Timer1_Timer();
         ASSERT_EQ(controls().HScroll2.Value(), seq[t].value) << "tick " << t + 1;
         ASSERT_EQ(changes, seq[t].changes) << "tick " << t + 1;
     }
@@ -60,8 +60,8 @@ TEST_F(WindowTest, OpacityPulsesWithOneSpriteCompositePerChange) {
 // The tick through 0 blends the sprite at opacity 0 (no change to the
 // canvas, but a caption) and then at 15.
 TEST_F(WindowTest, PulseThroughZeroBlendsTheSpriteTwice) {
-    w().Form_Load();
-    for (int t = 0; t < 26; ++t) w().Timer1_Timer();
+    controls().Form_Load();
+    for (int t = 0; t < 26; ++t) controls().Timer1_Timer();
     ASSERT_EQ(controls().HScroll2.Value(), 15);
     std::vector<std::pair<int, QImage>> seen;
     auto blend = controls().HScroll2.Change;
@@ -70,7 +70,7 @@ TEST_F(WindowTest, PulseThroughZeroBlendsTheSpriteTwice) {
         blend();
         seen.emplace_back(controls().HScroll2.Value(), before);
     };
-    w().Timer1_Timer();
+    controls().Timer1_Timer();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].first, 0);
     EXPECT_EQ(seen[1].first, 15);
@@ -78,8 +78,8 @@ TEST_F(WindowTest, PulseThroughZeroBlendsTheSpriteTwice) {
 }
 
 TEST_F(WindowTest, PointerMoveCentresTheCaseOnThePointer) {
-    w().Form_Load();
-    w().picBlend_MouseMove(0, 0, 500, 400);
+    controls().Form_Load();
+    controls().picBlend_MouseMove(0, 0, 500, 400);
     EXPECT_EQ(state().CaseX, 500.0f);
     EXPECT_EQ(state().CaseY, 400.0f);
     const QImage want =
@@ -91,12 +91,12 @@ TEST_F(WindowTest, PointerMoveCentresTheCaseOnThePointer) {
 // A tick without pointer movement redraws the case in place and leaves the
 // markers where they are.
 TEST_F(WindowTest, TickWithoutPointerMovementKeepsCaseAndMarkers) {
-    w().Form_Load();
-    w().picBlend_MouseMove(0, 0, 420, 330);
+    controls().Form_Load();
+    controls().picBlend_MouseMove(0, 0, 420, 330);
     const float left = controls().markers.M[7]->Left(), top = controls().markers.M[7]->Top();
-    w().Timer4_Timer();
+    controls().Timer4_Timer();
     controls().HScroll2.Change = [] {};  // keep the sprite out of this picture
-    w().Timer1_Timer();
+    controls().Timer1_Timer();
     EXPECT_IMAGE_EQ(Canvas(), Composite(controls().Back1.GetPicture(),
                                         controls().WatchCase.GetPicture(), 236, 105, 128));
     EXPECT_EQ(controls().markers.M[7]->Left(), left);

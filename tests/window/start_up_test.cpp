@@ -4,11 +4,11 @@
 
 #include <QRegularExpression>
 
+#include "picture/picture.h"
 #include "runtime/run_time_error.h"
 #include "tests/window/window_fixture.h"
 #include "toolkit/controls.h"
 #include "toolkit/fatal_error.h"
-#include "picture/picture.h"
 #include "window/scene_state.h"
 
 namespace {
@@ -16,7 +16,7 @@ namespace {
 using window_test::WindowTest;
 
 TEST_F(WindowTest, LoadSetsTheStartState) {
-    w().Form_Load();
+    controls().Form_Load();
     EXPECT_EQ(state().CaseX, 184.0f);
     EXPECT_EQ(state().CaseY, 225.0f);
     EXPECT_EQ(state().PrevCaseX, 184.0f);
@@ -35,7 +35,7 @@ TEST_F(WindowTest, LoadSetsTheStartState) {
 }
 
 TEST_F(WindowTest, FirstCompositeIsTheCaseAtTheOriginOverTheFirstBackground) {
-    w().Form_Load();
+    controls().Form_Load();
     const QImage want =
         Composite(controls().Back1.GetPicture(), controls().WatchCase.GetPicture(), 0, 0, 128);
     const QImage got = Canvas();
@@ -65,7 +65,7 @@ TEST_F(WindowTest, CaptionIsTheElapsedMillisecondsEvenAcrossTheTickCountersSignC
         SCOPED_TRACE(c.caption);
         world.tick = c.start;
         world.tickStep = c.step;
-        w().picBlend_MouseMove(0, 0, 300, 300);
+        controls().picBlend_MouseMove(0, 0, 300, 300);
         EXPECT_EQ(w().Caption(), QString::fromUtf8(c.caption));
     }
 }
@@ -96,7 +96,7 @@ TEST_F(WindowTest, OddSizedCaseRoundsItsPlacementHalfToEven) {
     QImage odd(367, 451, QImage::Format_RGB32);
     odd.fill(0xFFFFFFFF);
     controls().WatchCase.SetPicture(odd);
-    w().Form_Load();
+    controls().Form_Load();
     EXPECT_EQ(state().CaseX, 183.5f);
     EXPECT_EQ(state().CaseY, 225.5f);
     EXPECT_EQ(state().PrevCaseY, 226);
@@ -116,8 +116,8 @@ TEST_F(WindowTest, CaseFollowsThePointerPastTheCanvasEdges) {
          {Pointer{0, 225}, Pointer{-50, -30}, Pointer{-400, 300}, Pointer{1100, 800}}) {
         SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
         SetUp();
-        w().Form_Load();
-        w().picBlend_MouseMove(0, 0, p.x, p.y);
+        controls().Form_Load();
+        controls().picBlend_MouseMove(0, 0, p.x, p.y);
         EXPECT_EQ(state().CaseX, p.x);
         EXPECT_EQ(state().CaseY, p.y);
         const QImage want =
@@ -140,10 +140,10 @@ TEST(LoadPicture, DataThatIsNoPictureRaisesInvalidPicture) {
 }
 
 TEST_F(WindowTest, ConsecutiveCaseCompositesLeaveOnlyTheLast) {
-    w().Form_Load();
-    w().Timer4_Timer();  // a sprite copy
-    w().picBlend_MouseMove(0, 0, 600, 400);
-    w().picBlend_MouseMove(0, 0, 500, 300);
+    controls().Form_Load();
+    controls().Timer4_Timer();  // a sprite copy
+    controls().picBlend_MouseMove(0, 0, 600, 400);
+    controls().picBlend_MouseMove(0, 0, 500, 300);
     const QImage want =
         Composite(controls().Back1.GetPicture(), controls().WatchCase.GetPicture(), 316, 75, 128);
     EXPECT_IMAGE_EQ(Canvas(), want);
@@ -160,9 +160,9 @@ TEST_F(WindowTest, RunTimeErrorInAHandlerEndsTheProgramWithTheMessage) {
     EXPECT_EXIT(
         {
             world.tickStep = 0;
-            w().Form_Load();
-            w().MutableState().ModelX = 2147483647 - 5;
-            w().MutableState().ModelDir = 3;
+            controls().Form_Load();
+            controls().state.ModelX = 2147483647 - 5;
+            controls().state.ModelDir = 3;
             controls().Timer4.Fire();  // the step overflows ModelX
         },
         ::testing::ExitedWithCode(toolkit::kRunTimeErrorExitCode), "Run-time error '6': Overflow");

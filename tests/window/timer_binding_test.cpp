@@ -62,9 +62,9 @@ TEST_P(TimerBinding, TicksAtItsIntervalAndRunsItsOwnHandler) {
 
     // Minute 31: photograph C and background 5, neither there yet.
     world.time = {10, 31, 0};
-    w().Form_Load();
-    w().MutableState().CurMinute = 31;
-    w().MutableState().ModelDir = 3;
+    controls().Form_Load();
+    controls().state.CurMinute = 31;
+    controls().state.ModelDir = 3;
     timer.timer(controls()).Fire();
 
     Effects got;

@@ -14,8 +14,8 @@
 #include "tests/support/blit_model.h"
 #include "tests/support/demo_controls.h"
 #include "tests/support/image_compare.h"
-#include "window/services.h"
 #include "window/demo_window.h"
+#include "window/services.h"
 
 namespace window_test {
 
@@ -62,7 +62,7 @@ protected:
 
     window::frmDemo& w() { return *demo; }
     frmDemoControls& controls() { return *controlView; }
-    const window::SceneState& state() { return demo->State(); }
+    const window::SceneState& state() { return controls().state; }
     QImage Canvas() { return controls().picBlend.PersistentImage().copy(); }
 
     // The canvas a composite of `top` at (x, y) over `under` must give.
