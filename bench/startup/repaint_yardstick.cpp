@@ -13,13 +13,19 @@
 
 #include <algorithm>
 
+#include "layout/picture_sizes.h"
+
+namespace bench::startup {
 namespace {
 
-constexpr int kInset = 2;  // the demo's canvas border
-constexpr QSize kCanvas(1024, 768);
-constexpr QSize kSprite(184, 258);
-constexpr QSize kCase(368, 450);  // what the demo redraws around the pointer
-constexpr int kRowsPerCopy = 64;  // as the demo's picture box copies
+constexpr QSize Size(layout::PixelSize s) { return {s.width, s.height}; }
+
+// The demo's scene, from its layout.
+constexpr int kInset = layout::kPictureBoxBorder;  // the canvas's frame
+constexpr QSize kCanvas = Size(layout::kBackgroundSize);
+constexpr QSize kSprite = Size(layout::kModelBSize);   // the first minutes' sprite
+constexpr QSize kCase = Size(layout::kWatchCaseSize);  // what the demo redraws around the pointer
+constexpr int kRowsPerCopy = 64;  // as the demo's picture box copies, for Qt's sake (below)
 
 class Yardstick : public QWidget {
 public:
@@ -116,10 +122,11 @@ private:
 };
 
 }  // namespace
+}  // namespace bench::startup
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    Yardstick window;
+    bench::startup::Yardstick window;
     window.showMaximized();
     return app.exec();
 }
