@@ -63,11 +63,12 @@ protected:
         const QRect canvas(QPoint(kInset, kInset), kCanvas);
         for (const QRect& r : event->region() - canvas) p.fillRect(r, Qt::lightGray);
         // Strips, as the demo draws: Qt 6.4 hands a taller clipped image
-        // copy to its thread pool, which the demo avoids.
+        // copy to its thread pool, which the demo avoids; the rows are the
+        // backing store's, so fewer of ours on a scaled screen.
+        const int rows = std::max(1, static_cast<int>(kRowsPerCopy / devicePixelRatioF()));
         for (const QRect& r : event->region() & canvas)
-            for (int top = r.top(); top <= r.bottom(); top += kRowsPerCopy) {
-                const QRect strip(r.left(), top, r.width(),
-                                  std::min(kRowsPerCopy, r.bottom() + 1 - top));
+            for (int top = r.top(); top <= r.bottom(); top += rows) {
+                const QRect strip(r.left(), top, r.width(), std::min(rows, r.bottom() + 1 - top));
                 p.drawImage(strip.topLeft(), image_, strip.translated(-kInset, -kInset));
             }
     }
