@@ -26,7 +26,7 @@ void BM_Anchor_LiteralDouble(benchmark::State& state) {
     };
     blendScene();
     if (!bench::blend::MatchesScene(state, dst.data(), bench::blend::kSceneWidth, 0,
-                             "literal blend disagrees with the exact blend"))
+                                    "literal blend disagrees with the exact blend"))
         return;
     bench::blend::TimeScenes(state, blendScene);
 }
@@ -82,8 +82,10 @@ void BM_Anchor_BlitTransfers(benchmark::State& state) {
     const bench::blend::BlendScene& scene = bench::blend::Scene();
     std::vector<std::uint32_t> dst = scene.background;
     std::vector<std::uint32_t> src = scene.source;
-    std::vector<std::uint32_t> dstWork(bench::blend::kScenePixels), srcWork(bench::blend::kScenePixels);
-    std::vector<std::uint32_t> dstArray(bench::blend::kScenePixels), srcArray(bench::blend::kScenePixels);
+    std::vector<std::uint32_t> dstWork(bench::blend::kScenePixels),
+        srcWork(bench::blend::kScenePixels);
+    std::vector<std::uint32_t> dstArray(bench::blend::kScenePixels),
+        srcArray(bench::blend::kScenePixels);
     constexpr std::size_t kBytes = bench::blend::kScenePixels * sizeof(std::uint32_t);
     const auto copy = [](std::vector<std::uint32_t>& to, const std::vector<std::uint32_t>& from) {
         std::memcpy(to.data(), from.data(), kBytes);

@@ -35,7 +35,7 @@ void RunBlendPass(benchmark::State& state) {
     };
     blendScene();
     if (!bench::blend::MatchesScene(state, dst.data(), bench::blend::kSceneWidth, 0,
-                             "blend pass is not bit-exact on the scene"))
+                                    "blend pass is not bit-exact on the scene"))
         return;
     bench::blend::TimeScenes(state, blendScene);
 }
@@ -99,13 +99,13 @@ void BM_KivAlphaBlend(benchmark::State& state) {
     const SurfaceDC dst(dstPixels, bench::blend::kSceneWidth, bench::blend::kSceneHeight);
     const SurfaceDC src(srcPixels, bench::blend::kSceneWidth, bench::blend::kSceneHeight);
     const auto blit = [&] {
-        compositing::KivAlphaBlend(dst.get(), 0, 0, bench::blend::kSceneWidth, bench::blend::kSceneHeight,
-                                   src.get(), 0, 0, bench::blend::kSceneAlpha,
-                                   static_cast<std::int32_t>(bench::blend::kMaskColour), 1);
+        compositing::KivAlphaBlend(
+            dst.get(), 0, 0, bench::blend::kSceneWidth, bench::blend::kSceneHeight, src.get(), 0, 0,
+            bench::blend::kSceneAlpha, static_cast<std::int32_t>(bench::blend::kMaskColour), 1);
     };
     blit();
     if (!bench::blend::MatchesScene(state, dstPixels.data(), bench::blend::kSceneWidth, 0,
-                             "blit is not bit-exact on the scene"))
+                                    "blit is not bit-exact on the scene"))
         return;
     bench::blend::TimeScenes(state, blit);
 }

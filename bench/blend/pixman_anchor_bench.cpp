@@ -21,7 +21,8 @@ void BM_Anchor_Pixman(benchmark::State& state) {
     const bench::blend::BlendScene& scene = bench::blend::Scene();
     std::vector<std::uint32_t> srcBits(bench::blend::kScenePixels);
     for (std::size_t i = 0; i < srcBits.size(); ++i) {
-        srcBits[i] = scene.source[i] == bench::blend::kMaskColour ? 0u : 0xFF000000u | scene.source[i];
+        srcBits[i] =
+            scene.source[i] == bench::blend::kMaskColour ? 0u : 0xFF000000u | scene.source[i];
     }
     std::vector<std::uint32_t> dstBits = scene.background;
     constexpr int kStride = bench::blend::kSceneWidth * static_cast<int>(sizeof(std::uint32_t));
@@ -30,7 +31,8 @@ void BM_Anchor_Pixman(benchmark::State& state) {
     const Image dst(pixman_image_create_bits(PIXMAN_x8r8g8b8, bench::blend::kSceneWidth,
                                              bench::blend::kSceneHeight, dstBits.data(), kStride));
     // pixman colours are 16 bits per channel: 128 becomes 0x8080.
-    const pixman_color_t opacity{0, 0, 0, static_cast<std::uint16_t>(bench::blend::kSceneAlpha * 0x101)};
+    const pixman_color_t opacity{0, 0, 0,
+                                 static_cast<std::uint16_t>(bench::blend::kSceneAlpha * 0x101)};
     const Image mask(pixman_image_create_solid_fill(&opacity));
     if (!src || !dst || !mask) {
         state.SkipWithError("pixman could not create its images");
@@ -41,8 +43,9 @@ void BM_Anchor_Pixman(benchmark::State& state) {
                                  bench::blend::kSceneWidth, bench::blend::kSceneHeight);
     };
     composite();
-    if (!bench::blend::MatchesScene(state, dstBits.data(), bench::blend::kSceneWidth, bench::blend::kPeerTolerance,
-                             "pixman composite does not match the blend"))
+    if (!bench::blend::MatchesScene(state, dstBits.data(), bench::blend::kSceneWidth,
+                                    bench::blend::kPeerTolerance,
+                                    "pixman composite does not match the blend"))
         return;
     bench::blend::TimeScenes(state, composite);
 }

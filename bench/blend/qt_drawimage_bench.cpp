@@ -19,7 +19,8 @@ QImage MakeImage(const std::vector<std::uint32_t>& words, QImage::Format format,
     QImage image(bench::blend::kSceneWidth, bench::blend::kSceneHeight, format);
     for (int y = 0; y < bench::blend::kSceneHeight; ++y) {
         auto* line = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        const std::uint32_t* from = words.data() + static_cast<std::size_t>(y) * bench::blend::kSceneWidth;
+        const std::uint32_t* from =
+            words.data() + static_cast<std::size_t>(y) * bench::blend::kSceneWidth;
         for (int x = 0; x < bench::blend::kSceneWidth; ++x) line[x] = topByte | from[x];
     }
     return image;
@@ -39,8 +40,9 @@ void BM_Anchor_QtDrawImage(benchmark::State& state) {
     painter.setOpacity(bench::blend::kSceneAlpha / 255.0);
     painter.drawImage(0, 0, src);
     const auto* dstRows = reinterpret_cast<const std::uint32_t*>(dst.constBits());
-    if (!bench::blend::MatchesScene(state, dstRows, static_cast<std::size_t>(dst.bytesPerLine()) / 4,
-                             bench::blend::kPeerTolerance, "QPainter::drawImage does not match the blend"))
+    if (!bench::blend::MatchesScene(
+            state, dstRows, static_cast<std::size_t>(dst.bytesPerLine()) / 4,
+            bench::blend::kPeerTolerance, "QPainter::drawImage does not match the blend"))
         return;
     bench::blend::TimeScenes(state, [&] { painter.drawImage(0, 0, src); });
 }

@@ -21,8 +21,8 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 // An XRGB8888 surface holding `words`, rows top first.
 Surface MakeSurface(const std::vector<std::uint32_t>& words) {
-    Surface surface(SDL_CreateRGBSurfaceWithFormat(0, bench::blend::kSceneWidth, bench::blend::kSceneHeight, 32,
-                                                   SDL_PIXELFORMAT_XRGB8888));
+    Surface surface(SDL_CreateRGBSurfaceWithFormat(
+        0, bench::blend::kSceneWidth, bench::blend::kSceneHeight, 32, SDL_PIXELFORMAT_XRGB8888));
     if (!surface) return surface;
     for (int y = 0; y < bench::blend::kSceneHeight; ++y) {
         std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch,
@@ -51,10 +51,12 @@ void BM_Anchor_SDL2(benchmark::State& state) {
         return;
     }
     if (!bench::blend::MatchesScene(state, static_cast<const std::uint32_t*>(dst->pixels),
-                             static_cast<std::size_t>(dst->pitch) / 4, bench::blend::kPeerTolerance,
-                             "SDL2 blit does not match the blend"))
+                                    static_cast<std::size_t>(dst->pitch) / 4,
+                                    bench::blend::kPeerTolerance,
+                                    "SDL2 blit does not match the blend"))
         return;
-    bench::blend::TimeScenes(state, [&] { SDL_BlitSurface(src.get(), nullptr, dst.get(), nullptr); });
+    bench::blend::TimeScenes(state,
+                             [&] { SDL_BlitSurface(src.get(), nullptr, dst.get(), nullptr); });
 }
 BENCHMARK(BM_Anchor_SDL2);
 
