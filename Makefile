@@ -33,9 +33,10 @@ DEBS_TEST = $(DEBS_RUN) $(DEBS_TESTS) $(DEBS_DESKTOP_TESTS) $(DEBS_SOUND_TESTS)
 DEBS_PACKAGE = build-essential dpkg-dev debhelper devscripts lintian appstream desktop-file-utils man-db
 # make bench, besides the build's and GoogleTest: Google Benchmark and the
 # peers the blend is measured against; for the start-up and running cost,
-# an X server, a window manager and XCB's Damage extension (to see the
-# first frame arrive).
-DEBS_BENCH = libbenchmark-dev libsdl2-dev libpixman-1-dev xvfb openbox libxcb-damage0-dev
+# an X server, a window manager, XTest and RandR (the desktop tests' desk
+# helper, which the benchmark shares) and XCB's Damage extension (to see
+# the first frame arrive).
+DEBS_BENCH = libbenchmark-dev libsdl2-dev libpixman-1-dev xvfb openbox libx11-dev libxtst-dev libxrandr-dev libxcb-damage0-dev
 
 .PHONY: all deps deps-run test-deps build build-run test test-asan test-arm64 run install package package-check bench soak fuzz pictures format clean
 
@@ -133,13 +134,17 @@ package:
 package-check: package
 	python3 tests/package/check_package.py $(PACKAGE_DIR)
 
-# Medians of five repetitions, then the table with ratios and speed goals;
-# then the demo's start-up and running cost beside a bare Qt window (15
-# starts each, three minutes side by side; STARTUP_BENCH_ARGS="--starts N
-# --runs N --seconds S" to change them), with Qt alone making the demo's
-# screen updates beside them for information. Fails when a goal is missed.
-# The benchmarks share the tests' support code (the scene, the blit model),
-# so they build with the tests' packages too, but run none of the tests.
+# Medians of five repetitions, then the table with ratios and speed goals
+# (bench/blend/); then the demo's start-up and running cost (bench/startup/):
+# 15 starts beside a bare Qt window, three minutes beside it and Qt alone
+# making the demo's screen updates, and the pointer at 125 Hz over the demo
+# and Qt alone, 3 x 10 s at scale 1 and at scale 2, each on a desk of its
+# own (STARTUP_BENCH_ARGS="--starts N --runs N --seconds S --pointer-runs N
+# --pointer-seconds S" to change them). Each table prints its goals beside
+# its figures; fails when a goal is missed.
+# The benchmarks share the tests' support code (the scene, the blit model,
+# the desks), so they build with the tests' packages too, but run none of
+# the tests.
 bench:
 	@$(MAKE) --no-print-directory deps DEBS="$(DEBS_RUN) $(DEBS_TESTS) $(DEBS_BENCH)" DEPS_SOUND_SERVER=
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLEND_TESTS=ON -DBLEND_BENCH=ON
@@ -149,9 +154,9 @@ bench:
 	  --benchmark_out_format=json --benchmark_repetitions=5 \
 	  --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true
 	$(BUILD)/bin/startup_bench $(BUILD)/bin/blenddemo $(BUILD)/bin/bare_window \
-	  $(BUILD)/bench/startup.json --yardstick $(BUILD)/bin/repaint_yardstick $(STARTUP_BENCH_ARGS)
-	@status=0; python3 bench/report_table.py $(BUILD)/bench/compositing.json || status=1; \
-	  echo; python3 bench/startup_report.py $(BUILD)/bench/startup.json || status=1; exit $$status
+	  $(BUILD)/bin/repaint_yardstick $(BUILD)/bench/startup.json $(STARTUP_BENCH_ARGS)
+	@status=0; python3 bench/blend/report_table.py $(BUILD)/bench/compositing.json || status=1; \
+	  echo; python3 bench/startup/startup_report.py $(BUILD)/bench/startup.json || status=1; exit $$status
 
 pictures: deps-run $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS) --target pictures

@@ -17,7 +17,8 @@ namespace {
 // Qt 6 hands a clipped image copy of more than about a hundred rows to its
 // thread pool in bands of 64; for the few hundred rows a composite changes,
 // waking those threads costs more than the copy. Strips of 64 rows stay on
-// the painting thread.
+// the painting thread. The rows are the backing store's, so a scaled
+// window's strips are 64 of its device pixels high.
 constexpr int kRowsPerCopy = 64;
 
 }  // namespace
@@ -188,10 +189,10 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     }
     if (settings_.autoRedraw && !view_.isNull() && innerWidth_ > 0) {
         // Only the parts asked for: each a plain copy of the image's rows.
+        const int rows = std::max(1, static_cast<int>(kRowsPerCopy / devicePixelRatioF()));
         for (const QRect& r : event->region() & inner)
-            for (int top = r.top(); top <= r.bottom(); top += kRowsPerCopy) {
-                const QRect strip(r.left(), top, r.width(),
-                                  std::min(kRowsPerCopy, r.bottom() + 1 - top));
+            for (int top = r.top(); top <= r.bottom(); top += rows) {
+                const QRect strip(r.left(), top, r.width(), std::min(rows, r.bottom() + 1 - top));
                 p.drawImage(strip.topLeft(), view_, strip.translated(-kBorder, -kBorder));
             }
     } else if (!GetPicture().isNull())

@@ -11,6 +11,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include "layout/picture_sizes.h"
 #include "picture/picture.h"
 #include "platform/gdi.h"
 #include "platform/page_words.h"
@@ -27,7 +28,7 @@ public:
     };
 
     // Border width on each side: a sunken three-dimensional frame.
-    static constexpr int kBorder = 2;
+    static constexpr int kBorder = layout::kPictureBoxBorder;
 
     PictureBox(QWidget* parent, Settings settings);
     ~PictureBox() override;

@@ -17,6 +17,7 @@
 #include "assets/magenta_like.h"
 #include "assets/pictures.h"
 #include "layout/marker_layout.h"
+#include "layout/picture_sizes.h"
 #include "runtime/little_endian.h"
 
 namespace {
@@ -42,13 +43,16 @@ QRgb Rgb(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
 
 // ---- Formats, from the bytes ----------------------------------------------
 
+// The sizes are the layout's: code that knows the scene's geometry without
+// decoding it relies on the pictures being these.
 struct Bmp {
     const char* path;
-    int width, height;
+    layout::PixelSize size;
 };
 constexpr Bmp kBmps[] = {
-    {assets::kModelA, 176, 266}, {assets::kModelB, 184, 258},    {assets::kModelC, 170, 328},
-    {assets::kModelD, 168, 262}, {assets::kWatchCase, 368, 450},
+    {assets::kModelA, layout::kModelASize},       {assets::kModelB, layout::kModelBSize},
+    {assets::kModelC, layout::kModelCSize},       {assets::kModelD, layout::kModelDSize},
+    {assets::kWatchCase, layout::kWatchCaseSize},
 };
 
 void PrintTo(const Bmp& b, std::ostream* os) { *os << b.path; }
@@ -61,15 +65,15 @@ TEST_P(ForegroundTest, IsA24BitBottomUpUncompressedBmpOfItsSize) {
     ASSERT_GE(b.size(), 54) << "resource missing or truncated";
     EXPECT_EQ(b.left(2), QByteArray("BM"));
     EXPECT_EQ(Le(b, 14, 4), 40u) << "BITMAPINFOHEADER";
-    EXPECT_EQ(static_cast<std::int32_t>(Le(b, 18, 4)), p.width);
+    EXPECT_EQ(static_cast<std::int32_t>(Le(b, 18, 4)), p.size.width);
     // A positive height means rows are stored bottom-up.
-    EXPECT_EQ(static_cast<std::int32_t>(Le(b, 22, 4)), p.height);
+    EXPECT_EQ(static_cast<std::int32_t>(Le(b, 22, 4)), p.size.height);
     EXPECT_EQ(Le(b, 28, 2), 24u) << "bits per pixel";
     EXPECT_EQ(Le(b, 30, 4), 0u) << "BI_RGB";
-    const int stride = (p.width * 3 + 3) & ~3;
-    EXPECT_GE(b.size(), static_cast<qsizetype>(Le(b, 10, 4) + stride * p.height));
+    const int stride = (p.size.width * 3 + 3) & ~3;
+    EXPECT_GE(b.size(), static_cast<qsizetype>(Le(b, 10, 4) + stride * p.size.height));
     const QImage img = Load(p.path);
-    EXPECT_EQ(img.size(), QSize(p.width, p.height));
+    EXPECT_EQ(img.size(), QSize(p.size.width, p.size.height));
 }
 
 // Magenta-like: a colour the eye reads as pink or purple next to the mask
@@ -201,9 +205,10 @@ TEST(Backgrounds, AreBaselineThreeComponentJpegs1024By768) {
         const JpegFrames f = ReadFrames(b);
         EXPECT_EQ(f.markers, std::vector<int>{0xC0}) << "one baseline frame, nothing progressive";
         EXPECT_EQ(f.components, 3);
-        EXPECT_EQ(f.width, 1024);
-        EXPECT_EQ(f.height, 768);
-        EXPECT_EQ(Load(path).size(), QSize(1024, 768));
+        EXPECT_EQ(f.width, layout::kBackgroundSize.width);
+        EXPECT_EQ(f.height, layout::kBackgroundSize.height);
+        EXPECT_EQ(Load(path).size(),
+                  QSize(layout::kBackgroundSize.width, layout::kBackgroundSize.height));
     }
 }
 
@@ -215,7 +220,7 @@ TEST(Backgrounds, AreFiveDifferentPicturesWithRealContrast) {
     for (std::size_t i = 0; i < backs.size(); ++i) {
         SCOPED_TRACE(kBacks[i]);
         const QImage& img = backs[i];
-        ASSERT_EQ(img.size(), QSize(1024, 768));
+        ASSERT_EQ(img.size(), QSize(layout::kBackgroundSize.width, layout::kBackgroundSize.height));
         double sum = 0, sum2 = 0;
         const double n = img.width() * img.height();
         for (int y = 0; y < img.height(); ++y)

@@ -180,6 +180,26 @@ TEST(Gdi, FreshBitmapIsBlackWhateverItsFirstUse) {
     }
 }
 
+// A copy into part of a fresh bitmap from elsewhere (a case partly off the
+// canvas) leaves the rest black, on memory a freed bitmap left white.
+TEST(Gdi, FreshBitmapIsBlackAroundAPartCopyIntoIt) {
+    Surface white(6, 4, 0xFFFFFFFFu);
+    {
+        MemoryDc dirty(kNullDC, 6, 4);
+        ASSERT_TRUE(BitBlt(dirty.dc, 0, 0, 6, 4, white.dc(), 0, 0, SRCCOPY));
+    }
+    MemoryDc m(kNullDC, 6, 4);
+    ASSERT_TRUE(BitBlt(m.dc, 1, 1, 3, 2, white.dc(), 0, 0, SRCCOPY));
+    std::vector<std::uint32_t> bits(24, 0x77777777u);
+    BITMAPINFO info = Header32(6, 4);  // bottom row first
+    ASSERT_EQ(GetDIBits(m.dc, m.bm, 0, 4, bits.data(), &info, DIB_RGB_COLORS), 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const bool copied = x >= 1 && x < 4 && y >= 1 && y < 3;
+            EXPECT_EQ(bits[(3 - y) * 6 + x], copied ? 0x00FFFFFFu : 0u) << x << "," << y;
+        }
+}
+
 // What a copy of a w x h rectangle from (sx, sy) to (dx, dy) leaves when
 // both are views of one buffer, `stride` words a row: every pixel as it was
 // read before anything was written.

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace bench {
+namespace bench::blend {
 
 constexpr int kSceneWidth = 368;
 constexpr int kSceneHeight = 450;
@@ -68,4 +68,4 @@ void TimeScenes(benchmark::State& state, Blend&& blendScene) {
     CountScenePixels(state);
 }
 
-}  // namespace bench
+}  // namespace bench::blend

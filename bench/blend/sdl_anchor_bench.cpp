@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/blend_scene.h"
+#include "bench/blend/blend_scene.h"
 
 namespace {
 
@@ -21,19 +21,19 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 // An XRGB8888 surface holding `words`, rows top first.
 Surface MakeSurface(const std::vector<std::uint32_t>& words) {
-    Surface surface(SDL_CreateRGBSurfaceWithFormat(0, bench::kSceneWidth, bench::kSceneHeight, 32,
-                                                   SDL_PIXELFORMAT_XRGB8888));
+    Surface surface(SDL_CreateRGBSurfaceWithFormat(
+        0, bench::blend::kSceneWidth, bench::blend::kSceneHeight, 32, SDL_PIXELFORMAT_XRGB8888));
     if (!surface) return surface;
-    for (int y = 0; y < bench::kSceneHeight; ++y) {
+    for (int y = 0; y < bench::blend::kSceneHeight; ++y) {
         std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch,
-                    words.data() + static_cast<std::size_t>(y) * bench::kSceneWidth,
-                    bench::kSceneWidth * sizeof(std::uint32_t));
+                    words.data() + static_cast<std::size_t>(y) * bench::blend::kSceneWidth,
+                    bench::blend::kSceneWidth * sizeof(std::uint32_t));
     }
     return surface;
 }
 
 void BM_Anchor_SDL2(benchmark::State& state) {
-    const bench::BlendScene& scene = bench::Scene();
+    const bench::blend::BlendScene& scene = bench::blend::Scene();
     const Surface src = MakeSurface(scene.source);
     const Surface dst = MakeSurface(scene.background);
     if (!src || !dst) {
@@ -44,17 +44,19 @@ void BM_Anchor_SDL2(benchmark::State& state) {
     // encoded; the encoding happens on the first blit, before timing.
     SDL_SetColorKey(src.get(), SDL_TRUE, SDL_MapRGB(src->format, 0xFF, 0x00, 0xFF));
     SDL_SetSurfaceRLE(src.get(), 1);
-    SDL_SetSurfaceAlphaMod(src.get(), bench::kSceneAlpha);
+    SDL_SetSurfaceAlphaMod(src.get(), bench::blend::kSceneAlpha);
     SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_BLEND);
     if (SDL_BlitSurface(src.get(), nullptr, dst.get(), nullptr) != 0) {
         state.SkipWithError(SDL_GetError());
         return;
     }
-    if (!bench::MatchesScene(state, static_cast<const std::uint32_t*>(dst->pixels),
-                             static_cast<std::size_t>(dst->pitch) / 4, bench::kPeerTolerance,
-                             "SDL2 blit does not match the blend"))
+    if (!bench::blend::MatchesScene(state, static_cast<const std::uint32_t*>(dst->pixels),
+                                    static_cast<std::size_t>(dst->pitch) / 4,
+                                    bench::blend::kPeerTolerance,
+                                    "SDL2 blit does not match the blend"))
         return;
-    bench::TimeScenes(state, [&] { SDL_BlitSurface(src.get(), nullptr, dst.get(), nullptr); });
+    bench::blend::TimeScenes(state,
+                             [&] { SDL_BlitSurface(src.get(), nullptr, dst.get(), nullptr); });
 }
 BENCHMARK(BM_Anchor_SDL2);
 

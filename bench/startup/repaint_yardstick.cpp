@@ -13,13 +13,19 @@
 
 #include <algorithm>
 
+#include "layout/picture_sizes.h"
+
+namespace bench::startup {
 namespace {
 
-constexpr int kInset = 2;  // the demo's canvas border
-constexpr QSize kCanvas(1024, 768);
-constexpr QSize kSprite(184, 258);
-constexpr QSize kCase(368, 450);  // what the demo redraws around the pointer
-constexpr int kRowsPerCopy = 64;  // as the demo's picture box copies
+constexpr QSize Size(layout::PixelSize s) { return {s.width, s.height}; }
+
+// The demo's scene, from its layout.
+constexpr int kInset = layout::kPictureBoxBorder;  // the canvas's frame
+constexpr QSize kCanvas = Size(layout::kBackgroundSize);
+constexpr QSize kSprite = Size(layout::kModelBSize);   // the first minutes' sprite
+constexpr QSize kCase = Size(layout::kWatchCaseSize);  // what the demo redraws around the pointer
+constexpr int kRowsPerCopy = 64;  // as the demo's picture box copies, for Qt's sake (below)
 
 class Yardstick : public QWidget {
 public:
@@ -57,11 +63,12 @@ protected:
         const QRect canvas(QPoint(kInset, kInset), kCanvas);
         for (const QRect& r : event->region() - canvas) p.fillRect(r, Qt::lightGray);
         // Strips, as the demo draws: Qt 6.4 hands a taller clipped image
-        // copy to its thread pool, which the demo avoids.
+        // copy to its thread pool, which the demo avoids; the rows are the
+        // backing store's, so fewer of ours on a scaled screen.
+        const int rows = std::max(1, static_cast<int>(kRowsPerCopy / devicePixelRatioF()));
         for (const QRect& r : event->region() & canvas)
-            for (int top = r.top(); top <= r.bottom(); top += kRowsPerCopy) {
-                const QRect strip(r.left(), top, r.width(),
-                                  std::min(kRowsPerCopy, r.bottom() + 1 - top));
+            for (int top = r.top(); top <= r.bottom(); top += rows) {
+                const QRect strip(r.left(), top, r.width(), std::min(rows, r.bottom() + 1 - top));
                 p.drawImage(strip.topLeft(), image_, strip.translated(-kInset, -kInset));
             }
     }
@@ -116,10 +123,11 @@ private:
 };
 
 }  // namespace
+}  // namespace bench::startup
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    Yardstick window;
+    bench::startup::Yardstick window;
     window.showMaximized();
     return app.exec();
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/blend_scene.h"
+#include "bench/blend/blend_scene.h"
 #include "compositing/alpha_blend_blit.h"
 #include "compositing/blend_pass.h"
 #include "platform/gdi.h"
@@ -23,21 +23,21 @@ namespace {
 
 // Blends the scene row by row, as the blit does between its notifications.
 void RunBlendPass(benchmark::State& state) {
-    const bench::BlendScene& scene = bench::Scene();
+    const bench::blend::BlendScene& scene = bench::blend::Scene();
     std::vector<std::uint32_t> dst = scene.background;
     const std::uint32_t* src = scene.source.data();
     const auto blendScene = [&] {
-        for (int y = 0; y < bench::kSceneHeight; ++y) {
-            const std::size_t row = static_cast<std::size_t>(y) * bench::kSceneWidth;
-            compositing::BlendRow(dst.data() + row, src + row, bench::kSceneWidth,
-                                  bench::kSceneAlpha, bench::kMaskColour);
+        for (int y = 0; y < bench::blend::kSceneHeight; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * bench::blend::kSceneWidth;
+            compositing::BlendRow(dst.data() + row, src + row, bench::blend::kSceneWidth,
+                                  bench::blend::kSceneAlpha, bench::blend::kMaskColour);
         }
     };
     blendScene();
-    if (!bench::MatchesScene(state, dst.data(), bench::kSceneWidth, 0,
-                             "blend pass is not bit-exact on the scene"))
+    if (!bench::blend::MatchesScene(state, dst.data(), bench::blend::kSceneWidth, 0,
+                                    "blend pass is not bit-exact on the scene"))
         return;
-    bench::TimeScenes(state, blendScene);
+    bench::blend::TimeScenes(state, blendScene);
 }
 
 void BM_BlendPass(benchmark::State& state) {
@@ -93,21 +93,21 @@ std::vector<std::uint32_t> AsRgb32(const std::vector<std::uint32_t>& words) {
 }
 
 void BM_KivAlphaBlend(benchmark::State& state) {
-    const bench::BlendScene& scene = bench::Scene();
+    const bench::blend::BlendScene& scene = bench::blend::Scene();
     std::vector<std::uint32_t> dstPixels = AsRgb32(scene.background);
     std::vector<std::uint32_t> srcPixels = AsRgb32(scene.source);
-    const SurfaceDC dst(dstPixels, bench::kSceneWidth, bench::kSceneHeight);
-    const SurfaceDC src(srcPixels, bench::kSceneWidth, bench::kSceneHeight);
+    const SurfaceDC dst(dstPixels, bench::blend::kSceneWidth, bench::blend::kSceneHeight);
+    const SurfaceDC src(srcPixels, bench::blend::kSceneWidth, bench::blend::kSceneHeight);
     const auto blit = [&] {
-        compositing::KivAlphaBlend(dst.get(), 0, 0, bench::kSceneWidth, bench::kSceneHeight,
-                                   src.get(), 0, 0, bench::kSceneAlpha,
-                                   static_cast<std::int32_t>(bench::kMaskColour), 1);
+        compositing::KivAlphaBlend(
+            dst.get(), 0, 0, bench::blend::kSceneWidth, bench::blend::kSceneHeight, src.get(), 0, 0,
+            bench::blend::kSceneAlpha, static_cast<std::int32_t>(bench::blend::kMaskColour), 1);
     };
     blit();
-    if (!bench::MatchesScene(state, dstPixels.data(), bench::kSceneWidth, 0,
-                             "blit is not bit-exact on the scene"))
+    if (!bench::blend::MatchesScene(state, dstPixels.data(), bench::blend::kSceneWidth, 0,
+                                    "blit is not bit-exact on the scene"))
         return;
-    bench::TimeScenes(state, blit);
+    bench::blend::TimeScenes(state, blit);
 }
 BENCHMARK(BM_KivAlphaBlend);
 

@@ -1,11 +1,11 @@
-#include "bench/blend_scene.h"
+#include "bench/blend/blend_scene.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "tests/support/blit_model.h"
 
-namespace bench {
+namespace bench::blend {
 namespace {
 
 // A fixed integer hash of a position: texture that defeats run-length
@@ -116,4 +116,4 @@ int LargestChannelError(const std::uint32_t* rows, std::size_t strideWords) {
     return largest;
 }
 
-}  // namespace bench
+}  // namespace bench::blend

@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Prints the start-up and running-cost benchmark of one run as a Markdown table.
+
+Usage: bench/startup/startup_report.py build/bench/startup.json
+
+Medians of every sample startup_bench wrote, each beside what it is
+measured against: the bare Qt window's start for the demo's, and for the
+processor, the yardstick that makes the demo's screen updates with Qt
+alone (bench/startup/repaint_yardstick.cpp). Each row's goal is printed
+beside its figure and checked with the same numbers; the exit status is 1
+when one is missed.
+"""
+
+import json
+import math
+import os
+import statistics
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "blend"))
+from report_table import missed_status  # noqa: E402
+
+# Ratios to the reference, the largest allowed.
+FIRST_MAP = 1.5          # the demo's first map over the bare window's
+FIRST_FRAME = 1.8        # the demo's first frame over the bare window's first map
+RUNNING = 2.5            # processor, pointer every 2 s, over the yardstick's
+POINTER = {1: 2.2, 2: 1.8}  # processor, pointer at 125 Hz, over the yardstick's, by scale
+# Resident memory: above the bare window's, and the growth over the
+# measured minute, MB.
+RSS_OVER_BARE_MB = 20.0
+RSS_GROWTH_MB = 1.0
+
+
+def median(values):
+    values = [v for v in values if v is not None and not math.isnan(v)]
+    return statistics.median(values) if values else float("nan")
+
+
+def ratio(a, b):
+    return a / b if b > 0 else float("inf")
+
+
+def main(path):
+    with open(path) as f:
+        run = json.load(f)
+    starts, running, pointer = run["starts"], run["running"], run["pointer"]
+
+    def of(samples, who, what):
+        return median([s[who][what] for s in samples])
+
+    rows = []  # (measure, demo, reference, relation, goal text, value checked, limit)
+    bare_map = median([s["bare_map_ms"] for s in starts])
+    demo_map = median([s["map_ms"] for s in starts])
+    demo_frame = median([s["frame_ms"] for s in starts])
+    rows.append(("exec to first map, ms (ref.: bare window)", f"{demo_map:.1f}",
+                 f"{bare_map:.1f}", ratio(demo_map, bare_map), "x", FIRST_MAP))
+    rows.append(("exec to first frame on screen, ms (ref.: bare window's first map)",
+                 f"{demo_frame:.1f}", f"{bare_map:.1f}", ratio(demo_frame, bare_map), "x",
+                 FIRST_FRAME))
+    cpu, y_cpu = of(running, "program", "cpu_percent"), of(running, "yardstick", "cpu_percent")
+    rows.append(("processor, % of a core, pointer moved every 2 s (ref.: Qt alone)",
+                 f"{cpu:.3f}", f"{y_cpu:.3f}", ratio(cpu, y_cpu), "x", RUNNING))
+    for scale, limit in POINTER.items():
+        at = [s for s in pointer if s["scale"] == scale]
+        p, y = of(at, "program", "cpu_percent"), of(at, "yardstick", "cpu_percent")
+        rows.append((f"processor, % of a core, pointer at {run['pointer_hz']} Hz, scale {scale} "
+                     "(ref.: Qt alone)", f"{p:.2f}", f"{y:.2f}", ratio(p, y), "x", limit))
+    rss = {k: of(running, "program", k) for k in ["rss_start_mb", "rss_end_mb"]}
+    bare_rss = {k: of(running, "bare", k) for k in ["rss_start_mb", "rss_end_mb"]}
+    rows.append(("resident memory at the start, MB (ref.: bare window)",
+                 f"{rss['rss_start_mb']:.1f}", f"{bare_rss['rss_start_mb']:.1f}",
+                 rss["rss_start_mb"] - bare_rss["rss_start_mb"], "+", RSS_OVER_BARE_MB))
+    rows.append((f"resident memory after {run['running_seconds']} s, MB (ref.: bare window)",
+                 f"{rss['rss_end_mb']:.1f}", f"{bare_rss['rss_end_mb']:.1f}",
+                 rss["rss_end_mb"] - bare_rss["rss_end_mb"], "+", RSS_OVER_BARE_MB))
+    growth = median([s["program"]["rss_end_mb"] - s["program"]["rss_start_mb"] for s in running])
+    rows.append((f"resident memory's growth over {run['running_seconds']} s, MB", f"{growth:.2f}",
+                 "", growth, "", RSS_GROWTH_MB))
+
+    print(f"Medians of {len(starts)} starts each (interleaved), {len(running)} runs of "
+          f"{run['running_seconds']} s and {len(pointer) // max(len(POINTER), 1)} pointer runs of "
+          f"{run['pointer_seconds']} s per scale (side by side), under openbox on Xvfb "
+          "(1280 x 1024; 2560 x 1600 at scale 2)\n")
+    print("| measure | demo | reference | demo against it | goal | met |")
+    print("|---|---:|---:|---:|---:|:---:|")
+    missed = []
+    for label, demo, ref, value, kind, limit in rows:
+        shown = {"x": f"{value:.2f} x", "+": f"{value:+.1f}", "": f"{value:.2f}"}[kind]
+        goal = {"x": f"<= {limit} x", "+": f"<= +{limit:.0f}", "": f"<= {limit}"}[kind]
+        ok = value <= limit
+        print(f"| {label} | {demo} | {ref} | {shown} | {goal} | {'yes' if ok else 'NO'} |")
+        if not ok:
+            missed.append(f"{label}: {shown} (goal {goal})")
+    print(f"\nFor information: the bare window's processor with the pointer moved every 2 s, "
+          f"{of(running, 'bare', 'cpu_percent'):.3f} % of a core; Qt alone's resident memory "
+          f"after {run['running_seconds']} s, {of(running, 'yardstick', 'rss_end_mb'):.1f} MB. "
+          "Qt alone (bench/startup/repaint_yardstick.cpp) makes the demo's screen updates "
+          "(repaints, update regions, caption changes) and nothing else.")
+    return missed_status(missed)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    sys.exit(main(sys.argv[1]))
