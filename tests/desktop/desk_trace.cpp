@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/desktop/x_property.h"
+
 namespace {
 
 Display* d;
@@ -46,21 +48,7 @@ std::string AtomName(Atom a) {
 int Quiet(Display*, XErrorEvent*) { return 0; }
 
 std::vector<unsigned long> Longs(Window w, Atom property, Atom type) {
-    std::vector<unsigned long> out;
-    Atom actual = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, w, property, 0, 1024, False, type, &actual, &format, &count, &after,
-                           &data) == Success &&
-        data) {
-        if (format == 32) {
-            const auto* items = reinterpret_cast<const unsigned long*>(data);
-            out.assign(items, items + count);
-        }
-        XFree(data);
-    }
-    return out;
+    return test_support::PropertyLongs(d, w, property, type);
 }
 
 std::string Describe(Window w, Atom property) {
@@ -181,8 +169,7 @@ int main(int argc, char** argv) {
                 break;
             }
             case CreateNotify:
-                Line("create", Hex(e.xcreatewindow.window) + " in " +
-                                   Hex(e.xcreatewindow.parent));
+                Line("create", Hex(e.xcreatewindow.window) + " in " + Hex(e.xcreatewindow.parent));
                 if (e.xcreatewindow.parent == root) {
                     XSelectInput(d, e.xcreatewindow.window, PropertyChangeMask);
                     FollowIfTitled(e.xcreatewindow.window, root);

@@ -19,6 +19,8 @@
 #include <fstream>
 #include <functional>
 
+#include "tests/desktop/x_property.h"
+
 namespace test_support {
 namespace {
 
@@ -27,24 +29,9 @@ std::string testing_text(const QRect& r) {
            "x" + std::to_string(r.height());
 }
 
-// Reads a property as 32-bit items (longs, as Xlib hands them out) or bytes.
 std::vector<unsigned long> Longs(Display* d, XWindow w, unsigned long property,
                                  unsigned long type) {
-    std::vector<unsigned long> out;
-    ::Atom actual = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, w, property, 0, 1 << 24, False, type, &actual, &format, &count,
-                           &after, &data) == Success &&
-        data) {
-        if (format == 32) {
-            const auto* items = reinterpret_cast<const unsigned long*>(data);
-            out.assign(items, items + count);
-        }
-        XFree(data);
-    }
-    return out;
+    return PropertyLongs(d, w, property, type);
 }
 
 std::optional<XWindow> Search(Display* d, XWindow w, const std::regex& title,
@@ -242,9 +229,7 @@ XSession::XSession(const DeskOptions& options) : options_(options) {
     }
 }
 
-ServerGrab::ServerGrab(XSession& session) : display_(session.display_) {
-    XGrabServer(display_);
-}
+ServerGrab::ServerGrab(XSession& session) : display_(session.display_) { XGrabServer(display_); }
 
 ServerGrab::~ServerGrab() {
     XUngrabServer(display_);
@@ -514,8 +499,10 @@ std::string XSession::Describe(XWindow w) {
     out += ", _NET_FRAME_EXTENTS " + std::to_string(e.left()) + " " + std::to_string(e.right()) +
            " " + std::to_string(e.top()) + " " + std::to_string(e.bottom());
     const SizeHints h = NormalHints(w);
-    if (h.min) out += ", min " + std::to_string(h.min->width()) + "x" + std::to_string(h.min->height());
-    if (h.max) out += ", max " + std::to_string(h.max->width()) + "x" + std::to_string(h.max->height());
+    if (h.min)
+        out += ", min " + std::to_string(h.min->width()) + "x" + std::to_string(h.min->height());
+    if (h.max)
+        out += ", max " + std::to_string(h.max->width()) + "x" + std::to_string(h.max->height());
     return out;
 }
 
