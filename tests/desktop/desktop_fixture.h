@@ -111,12 +111,16 @@ protected:
             if (c == '/') c = '_';
         const std::filesystem::path to =
             std::filesystem::path(keep) / (name + "-" + std::to_string(::getpid()));
+        // File by file: one copy of the whole folder stops at its first
+        // socket (the session bus's, a server's), and the rest is lost.
         std::error_code ignored;
-        std::filesystem::create_directories(to, ignored);
-        std::filesystem::copy(session->Folder(), to,
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::skip_symlinks,
-                              ignored);
+        for (auto it = std::filesystem::recursive_directory_iterator(session->Folder(), ignored);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+            if (!it->is_regular_file(ignored)) continue;
+            const auto target = to / std::filesystem::relative(it->path(), session->Folder());
+            std::filesystem::create_directories(target.parent_path(), ignored);
+            std::filesystem::copy_file(it->path(), target, ignored);
+        }
     }
 
     // Skips the test when no X server can be started at all and fails it
