@@ -60,6 +60,7 @@ SoundServer::SoundServer() : name_(ChosenServer()) {
     else
         throw std::runtime_error("SOUND_TEST_SERVER is neither pulseaudio nor pipewire: " + name_);
     WaitFor(dir_ / "native");
+    WaitForSink();
     const std::filesystem::path conf = dir_ / "asound.conf";
     std::ofstream(conf) << "pcm.!default { type pulse server \"" << Address() << "\" }\n";
     ::setenv("ALSA_CONFIG_PATH", conf.c_str(), 1);
@@ -181,6 +182,29 @@ void SoundServer::WaitFor(const std::filesystem::path& path) {
 // The front first, the bus last.
 SoundServer::~SoundServer() {
     while (!processes_.empty()) processes_.pop_back();
+}
+
+// pipewire-pulse listens before it has loaded the sink, and the session
+// manager takes the sink up (and makes it the default) later still. A
+// stream that came in between found no sink and failed, or the fallback
+// one at another rate; and on a loaded machine a recording stream made
+// while the session manager was still starting was linked to the sink by
+// a link that never completed, which left pipewire-pulse answering no one.
+// Once the server reports the sink as its default, both have settled.
+void SoundServer::WaitForSink() {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    for (;;) {
+        const std::string sources =
+            Ask({"pactl", "--server=" + Address(), "list", "short", "sources"});
+        const std::string sink = Ask({"pactl", "--server=" + Address(), "get-default-sink"});
+        if (sources.find("\ttest.monitor\t") != std::string::npos && sink == "test\n") return;
+        for (auto& [name, process] : processes_)
+            if (!process->Running()) throw std::runtime_error(name + " ended at start:\n" + Log());
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error("the sound server has no sink test as its default:\n" +
+                                     sources + sink + State() + Log());
+        std::this_thread::sleep_for(20ms);
+    }
 }
 
 std::string SoundServer::Address() const { return "unix:" + (dir_ / "native").string(); }

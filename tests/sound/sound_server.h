@@ -30,8 +30,8 @@ inline constexpr int kSinkChannels = 2;
 class SoundServer {
 public:
     // Starts the server and points ALSA_CONFIG_PATH at a configuration
-    // whose default PCM is the server. Throws when the server does not
-    // come up.
+    // whose default PCM is the server; returns once the server has the
+    // sink as its default. Throws when the server does not come up.
     SoundServer();
     ~SoundServer();
     SoundServer(const SoundServer&) = delete;
@@ -56,6 +56,9 @@ private:
                                                               std::string log) const;
     // Waits until `path` exists; throws when a process ends or time runs out.
     void WaitFor(const std::filesystem::path& path);
+    // Waits until the server has the sink, its monitor, and the sink as
+    // its default, as the server itself reports them.
+    void WaitForSink();
 
     TempDir dir_;
     std::string name_;
