@@ -33,6 +33,13 @@ constexpr auto kSinkLead = 50ms;
 class RealSoundServer : public testing::Test {
 protected:
     void SetUp() override { RecordProperty("sound_server", server_.Name()); }
+    // What the server held and said, for a failure that is not the server's
+    // own (those carry it in their message already).
+    void TearDown() override {
+        if (HasFailure())
+            std::printf("the sound server at the end:\n%s%s", server_.State().c_str(),
+                        server_.Log().c_str());
+    }
 
     // A 16-bit sound in the sink's own format, so that it arrives unchanged.
     std::filesystem::path MakeSound(double seconds) {

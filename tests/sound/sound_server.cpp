@@ -62,6 +62,7 @@ SoundServer::SoundServer() : name_(ChosenServer()) {
     else
         throw std::runtime_error("SOUND_TEST_SERVER is neither pulseaudio nor pipewire: " + name_);
     WaitFor(dir_ / "native");
+    WaitForSink();
     const std::filesystem::path conf = dir_ / "asound.conf";
     std::ofstream(conf) << "pcm.!default { type pulse server \"" << Address() << "\" }\n";
     ::setenv("ALSA_CONFIG_PATH", conf.c_str(), 1);
@@ -107,19 +108,65 @@ void SoundServer::StartPipeWire(const std::string& sink) {
     Start("pipewire-pulse", {"pipewire-pulse"});
 }
 
-void SoundServer::Start(const std::string& name, const std::vector<std::string>& argv) {
+test_support::ChildProcess::Options SoundServer::WithServerEnvironment(
+    std::vector<std::string> argv, std::string log) const {
     const std::string folder = Folder().string();
-    processes_.emplace_back(
-        name, std::make_unique<test_support::ChildProcess>(test_support::ChildProcess::Options{
-                  argv,
-                  {{"HOME", folder},
-                   {"XDG_RUNTIME_DIR", folder},
-                   {"XDG_CONFIG_HOME", folder + "/config"},
-                   {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder + "/bus"},
-                   {"PULSE_SERVER", std::nullopt}},
-                  (dir_ / (name + ".log")).string(),
-                  {},
-                  -1}));
+    return {std::move(argv),
+            {{"HOME", folder},
+             {"XDG_RUNTIME_DIR", folder},
+             {"XDG_CONFIG_HOME", folder + "/config"},
+             {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder + "/bus"},
+             {"PULSE_SERVER", std::nullopt}},
+            std::move(log),
+            {},
+            -1};
+}
+
+void SoundServer::Start(const std::string& name, const std::vector<std::string>& argv) {
+    test_support::ChildProcess::Options options =
+        WithServerEnvironment(argv, (dir_ / (name + ".log")).string());
+    // Enough in the logs to tell, after a failure, which streams were made,
+    // which links the session manager asked for and which nodes ran.
+    options.env.emplace_back("PIPEWIRE_DEBUG", "2,mod.protocol-pulse:3,pw.node:3");
+    options.env.emplace_back("WIREPLUMBER_DEBUG", "3");
+    processes_.emplace_back(name, std::make_unique<test_support::ChildProcess>(options));
+}
+
+std::string SoundServer::Ask(const std::vector<std::string>& argv) const {
+    const std::filesystem::path log = dir_ / "ask.log";
+    std::filesystem::remove(log);
+    test_support::ChildProcess::Options options = WithServerEnvironment(argv, log.string());
+    // Its own debugging lines would bury what it has to say.
+    options.env.emplace_back("PIPEWIRE_DEBUG", std::nullopt);
+    test_support::ChildProcess client(options);
+    std::string said = client.ReadToEnd(5s);
+    const std::optional<int> code = client.End(SIGTERM, 1s);
+    said += client.Log();
+    if (code != 0)
+        said += "(" + argv[0] + " ended with " + (code ? std::to_string(*code) : "?") + ")\n";
+    return said;
+}
+
+std::string SoundServer::State() const {
+    // A server that does not answer may be stopped, or waiting on another.
+    std::string state = "--- processes\n";
+    for (const auto& [name, process] : processes_) {
+        std::ifstream stat("/proc/" + std::to_string(process->Pid()) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t close = line.rfind(')');
+        state += name + ": " +
+                 (close == std::string::npos ? "gone" : "state " + line.substr(close + 2, 1)) +
+                 "\n";
+    }
+    for (const char* list : {"sinks", "sources", "source-outputs", "sink-inputs"})
+        state += std::string("--- pactl list short ") + list + "\n" +
+                 Ask({"pactl", "--server=" + Address(), "list", "short", list});
+    if (name_ == "pipewire") {
+        state += "--- pw-cli ls Node\n" + Ask({"pw-cli", "ls", "Node"});
+        state += "--- pw-link --links --id\n" + Ask({"pw-link", "--links", "--id"});
+    }
+    return state;
 }
 
 void SoundServer::WaitFor(const std::filesystem::path& path) {
@@ -139,6 +186,29 @@ SoundServer::~SoundServer() {
     while (!processes_.empty()) processes_.pop_back();
 }
 
+// pipewire-pulse listens before it has loaded the sink, and the session
+// manager takes the sink up (and makes it the default) later still. A
+// stream that came in between found no sink and failed, or the fallback
+// one at another rate; and on a loaded machine a recording stream made
+// while the session manager was still starting was linked to the sink by
+// a link that never completed, which left pipewire-pulse answering no one.
+// Once the server reports the sink as its default, both have settled.
+void SoundServer::WaitForSink() {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    for (;;) {
+        const std::string sources =
+            Ask({"pactl", "--server=" + Address(), "list", "short", "sources"});
+        const std::string sink = Ask({"pactl", "--server=" + Address(), "get-default-sink"});
+        if (sources.find("\ttest.monitor\t") != std::string::npos && sink == "test\n") return;
+        for (auto& [name, process] : processes_)
+            if (!process->Running()) throw std::runtime_error(name + " ended at start:\n" + Log());
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error("the sound server has no sink test as its default:\n" +
+                                     sources + sink + State() + Log());
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
 std::string SoundServer::Address() const { return "unix:" + (dir_ / "native").string(); }
 
 std::string SoundServer::Log() const {
@@ -148,7 +218,7 @@ std::string SoundServer::Log() const {
 }
 
 MonitorRecording::MonitorRecording(const SoundServer& server)
-    : file_(server.Folder() / "monitor.raw") {
+    : server_(server), file_(server.Folder() / "monitor.raw") {
     std::filesystem::remove(file_);
     recorder_ = std::make_unique<test_support::ChildProcess>(test_support::ChildProcess::Options{
         {"parec", "--server=" + server.Address(), "--device=test.monitor", "--format=s16le",
@@ -160,10 +230,20 @@ MonitorRecording::MonitorRecording(const SoundServer& server)
         -1});
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (SizeOf(file_) == 0) {
-        if (!recorder_->Running() || std::chrono::steady_clock::now() > deadline)
-            throw std::runtime_error("the monitor recording did not start");
+        if (!recorder_->Running()) throw std::runtime_error(Failure("the recorder ended"));
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error(Failure("nothing recorded in 20 s"));
         std::this_thread::sleep_for(10ms);
     }
+}
+
+std::string MonitorRecording::Failure(const std::string& what) {
+    // Asked while the recorder still runs, so that its stream shows.
+    std::string message = "the monitor recording did not start: " + what + "\n" + server_.State();
+    const std::optional<int> code = recorder_->End(SIGINT, 2s);
+    message += "--- parec (ended with " + (code ? std::to_string(*code) : "?") + ")\n" +
+               recorder_->Log() + server_.Log();
+    return message;
 }
 
 MonitorRecording::~MonitorRecording() = default;

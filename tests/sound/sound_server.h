@@ -30,8 +30,8 @@ inline constexpr int kSinkChannels = 2;
 class SoundServer {
 public:
     // Starts the server and points ALSA_CONFIG_PATH at a configuration
-    // whose default PCM is the server. Throws when the server does not
-    // come up.
+    // whose default PCM is the server; returns once the server has the
+    // sink as its default. Throws when the server does not come up.
     SoundServer();
     ~SoundServer();
     SoundServer(const SoundServer&) = delete;
@@ -41,14 +41,24 @@ public:
     std::string Address() const;                // "unix:<socket>"
     std::string Name() const { return name_; }  // "pulseaudio" or "pipewire"
     std::string Log() const;
+    // What the server says it holds now (sinks, sources, recording
+    // streams and, for PipeWire, its nodes and links): for failure messages.
+    std::string State() const;
 
 private:
     void StartPulseAudio(const std::string& sink);
     void StartPipeWire(const std::string& sink);
     // Starts `argv` with the server's environment; `name` heads its log.
     void Start(const std::string& name, const std::vector<std::string>& argv);
+    // Runs a client of the server to its end; what it printed, both streams.
+    std::string Ask(const std::vector<std::string>& argv) const;
+    test_support::ChildProcess::Options WithServerEnvironment(std::vector<std::string> argv,
+                                                              std::string log) const;
     // Waits until `path` exists; throws when a process ends or time runs out.
     void WaitFor(const std::filesystem::path& path);
+    // Waits until the server has the sink, its monitor, and the sink as
+    // its default, as the server itself reports them.
+    void WaitForSink();
 
     TempDir dir_;
     std::string name_;
@@ -72,6 +82,10 @@ public:
     std::vector<short> Stop(std::chrono::milliseconds linger = std::chrono::milliseconds(700));
 
 private:
+    // Why the recording did not start: the recorder's word, then the server's.
+    std::string Failure(const std::string& what);
+
+    const SoundServer& server_;
     std::filesystem::path file_;
     std::unique_ptr<test_support::ChildProcess> recorder_;
 };
