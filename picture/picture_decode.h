@@ -2,8 +2,8 @@
 // Decoders that write a picture's pixels once, straight into the RGB32
 // image a picture keeps: baseline JPEG (through libjpeg, which converts to
 // 32-bit words itself) and uncompressed 24-bit BMP. They use nothing of
-// Qt's image plugins, so they may run on any thread, before or beside the
-// application object.
+// Qt's image plugins, whose loading at the first use of Qt's readers would
+// come before the window's first map.
 
 #include <cstddef>
 #include <optional>
