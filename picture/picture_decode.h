@@ -17,10 +17,11 @@
 
 namespace picture {
 
-// The bytes of a picture file: a resource's in place (the embedded
-// pictures are stored uncompressed) or a file's contents. Empty when there
-// is no such file; raises "Out of memory" (7) when a compressed resource
-// finds no memory to be expanded into.
+// The bytes of a picture file: a resource's in place when it is stored
+// uncompressed (the embedded JPEGs), else expanded into a copy, or a
+// file's contents. Empty when there is no such file; raises "Out of
+// memory" (7) when a compressed resource finds no memory to be expanded
+// into.
 QByteArray PictureBytes(const QString& path);
 
 // Takes the pages of an embedded picture's bytes out of the resident set
