@@ -16,9 +16,9 @@
 namespace picture {
 namespace {
 
-// Anything the direct decoders do not take, through Qt's readers (on the
-// user-interface thread only: they load Qt's image plugins).
+// Anything our readers do not take, through Qt's.
 Picture LoadThroughQt(const QString& path) {
+    if (CutShort(PictureBytes(path))) runtime::RaiseInvalidPicture(path.toStdString());
     QImageReader reader(path);
     const QSize size = reader.size();
     // A decoder that cannot get its image's memory fails like one that meets
@@ -96,6 +96,7 @@ QSize DeferredPicture::Size() const {
     if (!state_->size) {
         try {
             state_->size = DirectPictureSize(PictureBytes(state_->path));
+            if (!state_->size->isValid()) state_->size = QImageReader(state_->path).size();
         } catch (...) {
             state_->size = QSize();  // Get() will raise the error
         }

@@ -1,9 +1,8 @@
 #pragma once
-// Decoders that write a picture's pixels once, straight into the RGB32
-// image a picture keeps: baseline JPEG (through libjpeg, which converts to
-// 32-bit words itself) and uncompressed 24-bit BMP. They use nothing of
-// Qt's image plugins, whose loading at the first use of Qt's readers would
-// come before the window's first map.
+// Our readers of uncompressed 24-bit BMP and of palettised icons, which
+// write a picture's pixels once, straight into the image it keeps. They
+// use nothing of Qt's image plugins, whose loading at the first use of
+// Qt's readers comes before the window's first map. JPEG is Qt's to read.
 
 #include <cstddef>
 #include <optional>
@@ -29,11 +28,10 @@ QByteArray PictureBytes(const QString& path);
 // again. Nothing for a file or a resource stored compressed.
 void ForgetPictureBytes(const QString& path);
 
-// The decoded picture when `bytes` are a JPEG or a 24-bit uncompressed BMP;
-// nothing for other formats, which Qt's readers decode. Raises "Invalid
-// picture" (481) naming `path` for damaged data, also data that libjpeg
-// would only warn about (a picture cut short), and "Out of memory" (7)
-// when the pixels find no memory.
+// The decoded picture when `bytes` are a 24-bit uncompressed BMP; nothing
+// for other formats, which Qt's readers decode. Raises "Invalid picture"
+// (481) naming `path` for damaged data (a picture cut short among them),
+// and "Out of memory" (7) when the pixels find no memory.
 std::optional<Picture> DecodeDirect(const QByteArray& bytes, const QString& path);
 
 // Every image of an icon file whose images are uncompressed bitmaps of 1,
@@ -43,8 +41,12 @@ std::optional<Picture> DecodeDirect(const QByteArray& bytes, const QString& path
 // damaged one.
 std::optional<std::vector<QImage>> DecodeIconDirect(const QByteArray& bytes, const QString& path);
 
-// The size in a JPEG's or BMP's header, read without decoding; an invalid
-// size when there is none to read.
+// Whether `bytes` are a JPEG cut short: Qt's reader paints what is missing
+// grey and reports success.
+bool CutShort(const QByteArray& bytes);
+
+// The size in a BMP's header, read without decoding; an invalid size when
+// there is none to read.
 QSize DirectPictureSize(const QByteArray& bytes);
 
 }  // namespace picture

@@ -78,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
     Pictures, LoadPicture,
     ::testing::Values(
         Case{"ValidBackground", {}, assets::kBack3, std::nullopt, kDecoded},
+        // Through Qt's reader, which would report a lack of memory as bad
+        // data: the pixels' memory is taken before it reads.
         Case{"ValidBackgroundWithoutMemory", {}, assets::kBack3, 1 << 20, kOutOfMemory},
         // The case is stored compressed: without room for its expanded
         // bytes, and with room for them but not for its pixels.
