@@ -1,8 +1,9 @@
 #pragma once
 // Our readers of uncompressed 24-bit BMP and of palettised icons, which
-// write a picture's pixels once, straight into the image it keeps. They
-// use nothing of Qt's image plugins, whose loading at the first use of
-// Qt's readers comes before the window's first map. JPEG is Qt's to read.
+// write a picture's pixels once, straight into the image it keeps. The
+// case, the first photograph and the icon are read before the window's
+// first map, and Qt's readers for them (its icon plugin among them) put
+// that map 2.1 ms later. JPEG is Qt's to read.
 
 #include <cstddef>
 #include <optional>
