@@ -149,8 +149,6 @@ int main(int argc, char** argv) {
                      command);
         return kNoDisplayExitCode;
     }
-    // The first frame's pictures decode beside the application's start.
-    window::frmDemo::DecodePicturesAhead();
     // The Wayland application id and the desktop entry's name: the desktop
     // finds the entry, and so the icon, by it.
     QGuiApplication::setDesktopFileName(QStringLiteral(BLEND_APP_ID));

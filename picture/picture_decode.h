@@ -1,9 +1,9 @@
 #pragma once
-// Decoders that write a picture's pixels once, straight into the RGB32
-// image a picture keeps: baseline JPEG (through libjpeg, which converts to
-// 32-bit words itself) and uncompressed 24-bit BMP. They use nothing of
-// Qt's image plugins, so they may run on any thread, before or beside the
-// application object.
+// Our readers of uncompressed 24-bit BMP and of palettised icons, which
+// write a picture's pixels once, straight into the image it keeps. The
+// case, the first photograph and the icon are read before the window's
+// first map, and Qt's readers for them (its icon plugin among them) put
+// that map 2.1 ms later. JPEG is Qt's to read.
 
 #include <cstddef>
 #include <optional>
@@ -17,10 +17,11 @@
 
 namespace picture {
 
-// The bytes of a picture file: a resource's in place (the embedded
-// pictures are stored uncompressed) or a file's contents. Empty when there
-// is no such file; raises "Out of memory" (7) when a compressed resource
-// finds no memory to be expanded into.
+// The bytes of a picture file: a resource's in place when it is stored
+// uncompressed (the embedded JPEGs), else expanded into a copy, or a
+// file's contents. Empty when there is no such file; raises "Out of
+// memory" (7) when a compressed resource finds no memory to be expanded
+// into.
 QByteArray PictureBytes(const QString& path);
 
 // Takes the pages of an embedded picture's bytes out of the resident set
@@ -28,11 +29,10 @@ QByteArray PictureBytes(const QString& path);
 // again. Nothing for a file or a resource stored compressed.
 void ForgetPictureBytes(const QString& path);
 
-// The decoded picture when `bytes` are a JPEG or a 24-bit uncompressed BMP;
-// nothing for other formats, which Qt's readers decode. Raises "Invalid
-// picture" (481) naming `path` for damaged data, also data that libjpeg
-// would only warn about (a picture cut short), and "Out of memory" (7)
-// when the pixels find no memory.
+// The decoded picture when `bytes` are a 24-bit uncompressed BMP; nothing
+// for other formats, which Qt's readers decode. Raises "Invalid picture"
+// (481) naming `path` for damaged data (a picture cut short among them),
+// and "Out of memory" (7) when the pixels find no memory.
 std::optional<Picture> DecodeDirect(const QByteArray& bytes, const QString& path);
 
 // Every image of an icon file whose images are uncompressed bitmaps of 1,
@@ -42,8 +42,12 @@ std::optional<Picture> DecodeDirect(const QByteArray& bytes, const QString& path
 // damaged one.
 std::optional<std::vector<QImage>> DecodeIconDirect(const QByteArray& bytes, const QString& path);
 
-// The size in a JPEG's or BMP's header, read without decoding; an invalid
-// size when there is none to read.
+// Whether `bytes` are a JPEG cut short: Qt's reader paints what is missing
+// grey and reports success.
+bool CutShort(const QByteArray& bytes);
+
+// The size in a BMP's header, read without decoding; an invalid size when
+// there is none to read.
 QSize DirectPictureSize(const QByteArray& bytes);
 
 }  // namespace picture

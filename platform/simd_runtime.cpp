@@ -4,7 +4,8 @@
 // main), which a program that only dispatches never uses. The kernels and
 // their per-target code still come from Highway's headers; only which
 // target this processor runs is decided here, with the same rules as the
-// library's own detection.
+// library's own detection. Those rules are Highway 1.0.3's: the build
+// refuses any other release (cmake/highway_version.cmake).
 
 #include <hwy/highway.h>
 #include <hwy/targets.h>

@@ -31,7 +31,7 @@ constexpr std::size_t kMaxCached = 8;
 constexpr std::size_t kMaxCachedWords = std::size_t{64} << 20;  // 256 MiB
 
 struct Cached {
-    PageWords words;
+    std::vector<std::uint32_t> words;
 };
 
 // A thread's cache is destroyed when the thread ends, and on the main
@@ -67,13 +67,14 @@ WordBuffer::WordBuffer(std::size_t words) : size_(words) {
                 best = i;
         if (best < items.size()) {
             words_ = std::move(items[best].words);
-            BLEND_UNPOISON(words_.get(), words_.size());
+            BLEND_UNPOISON(words_.data(), words_.size());
             cache->words -= words_.size();
             items.erase(items.begin() + static_cast<std::ptrdiff_t>(best));
             return;
         }
     }
-    words_ = PageWords(words);
+    if (words > words_.max_size()) throw std::bad_alloc();
+    words_.resize(words == 0 ? 1 : words);
 }
 
 WordBuffer::~WordBuffer() { reset(); }
@@ -94,15 +95,15 @@ WordBuffer& WordBuffer::operator=(WordBuffer&& other) noexcept {
 }
 
 void WordBuffer::reset() {
-    if (!words_) return;
+    if (words_.empty()) return;
     Cache* const cache = ThreadCache();
     const std::size_t capacity = words_.size();
     if (cache && cache->items.size() < kMaxCached && cache->words + capacity <= kMaxCachedWords) {
         cache->words += capacity;
-        BLEND_POISON(words_.get(), capacity);
+        BLEND_POISON(words_.data(), capacity);
         cache->items.push_back({std::move(words_)});
     }
-    words_ = PageWords();
+    words_ = std::vector<std::uint32_t>();
     size_ = 0;
 }
 

@@ -6,16 +6,15 @@
 
 #include <cstddef>
 #include <cstdint>
-
-#include "platform/page_words.h"
+#include <vector>
 
 namespace platform {
 
 class WordBuffer {
 public:
     WordBuffer() = default;
-    // At least `words` 32-bit words, contents unspecified. Throws
-    // std::bad_alloc when memory runs out.
+    // At least `words` 32-bit words (one at least), contents arbitrary.
+    // Throws std::bad_alloc when memory runs out.
     explicit WordBuffer(std::size_t words);
     ~WordBuffer();
     WordBuffer(WordBuffer&& other) noexcept;
@@ -23,12 +22,12 @@ public:
     WordBuffer(const WordBuffer&) = delete;
     WordBuffer& operator=(const WordBuffer&) = delete;
 
-    std::uint32_t* data() const { return words_.get(); }
+    std::uint32_t* data() const { return const_cast<std::uint32_t*>(words_.data()); }
     std::size_t size() const { return size_; }
     void reset();  // returns the memory to the thread's cache now
 
 private:
-    PageWords words_;  // its size is the capacity
+    std::vector<std::uint32_t> words_;  // its size is the capacity
     std::size_t size_ = 0;
 };
 

@@ -76,15 +76,14 @@ void PictureBox::Resize(int width, int height) {
     if (dc_ != platform::kNullDC) platform::DeleteDC(dc_);
     dc_ = platform::kNullDC;
     // Left unset: every caller resets the whole image from the picture next.
-    pixels_ = platform::PageWords();  // the old image goes before the new one is mapped
-    pixels_ =
-        platform::PageWords(static_cast<std::size_t>(std::max(width, 1)) * std::max(height, 1));
-    if (width == 0 || height == 0) pixels_.get()[0] = 0xFF000000u;
+    std::vector<std::uint32_t>().swap(pixels_);  // the old image goes before the new one comes
+    pixels_.resize(static_cast<std::size_t>(std::max(width, 1)) * std::max(height, 1));
+    if (width == 0 || height == 0) pixels_[0] = 0xFF000000u;
     imageDirty_ = screenStale_ = QRegion();
-    view_ = QImage(reinterpret_cast<uchar*>(pixels_.get()), std::max(width, 1), std::max(height, 1),
+    view_ = QImage(reinterpret_cast<uchar*>(pixels_.data()), std::max(width, 1), std::max(height, 1),
                    std::max(width, 1) * 4, QImage::Format_RGB32);
     if (width > 0 && height > 0)
-        dc_ = platform::CreateSurfaceDC(pixels_.get(), width, height, width * 4);
+        dc_ = platform::CreateSurfaceDC(pixels_.data(), width, height, width * 4);
 }
 
 // Copies `area` of the picture back into the persistent image; where the
@@ -96,7 +95,7 @@ void PictureBox::ResetImage(const QRect& area) {
     const std::uint32_t back = palette().color(QPalette::Window).rgb() | 0xFF000000u;
     const QRect fromPicture = r & picture_.rect();
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        std::uint32_t* row = pixels_.get() + static_cast<std::size_t>(y) * innerWidth_;
+        std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * innerWidth_;
         if (fromPicture.isEmpty() || y > fromPicture.bottom()) {
             std::fill(row + r.left(), row + r.right() + 1, back);
             continue;

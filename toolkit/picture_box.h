@@ -14,7 +14,6 @@
 #include "layout/picture_sizes.h"
 #include "picture/picture.h"
 #include "platform/gdi.h"
-#include "platform/page_words.h"
 
 namespace toolkit {
 
@@ -89,8 +88,8 @@ private:
     picture::DeferredPicture pending_;  // a store's picture, decoded when asked for
     int innerWidth_ = 0;
     int innerHeight_ = 0;
-    platform::PageWords pixels_;  // persistent image, owned here for the DC
-    QImage view_;                 // a view over pixels_, never a copy
+    std::vector<std::uint32_t> pixels_;  // persistent image, owned here for the DC
+    QImage view_;                        // a view over pixels_, never a copy
     platform::HDC dc_{};
     // Inner-coordinate areas: where the persistent image differs from the
     // picture, and what was drawn since the screen was last asked to show

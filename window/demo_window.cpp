@@ -1,7 +1,6 @@
 #include "window/demo_window.h"
 
 #include <utility>
-#include <vector>
 
 #include <QString>
 
@@ -32,12 +31,6 @@ constexpr toolkit::PictureBox::Settings kStore{false, true};
 
 // Restored placement of the window in the layout, in pixels.
 const QRect kRestoredPlacement(198, 49, 933, 743);
-
-// What Load puts on the first frame, decoded beside Qt's start. The other
-// stores' pictures are decoded when the schedule first shows them, and let
-// go again once nothing shows them: a background costs 3 MB decoded.
-const std::vector<QString> kFirstFramePictures = {assets::kBack1, assets::kWatchCase,
-                                                  assets::kModelB};
 
 }  // namespace
 
@@ -71,7 +64,9 @@ frmDemo::frmDemo(window::Services services)
         hidden->hide();
     WatchCase.setEnabled(false);
 
-    // The pictures every store carries from the start.
+    // The pictures every store carries from the start, each decoded when
+    // first shown and let go again once nothing shows it: a background
+    // costs 3 MB decoded.
     const std::pair<toolkit::PictureBox*, const char*> stores[] = {
         {&WatchCase, assets::kWatchCase}, {&Back1, assets::kBack1},   {&Back2, assets::kBack2},
         {&Back3, assets::kBack3},         {&back4, assets::kBack4},   {&Back5, assets::kBack5},
@@ -92,11 +87,6 @@ frmDemo::frmDemo(window::Services services)
 }
 
 frmDemo::~frmDemo() = default;
-
-void frmDemo::DecodePicturesAhead() {
-    picture::DecodeIconAhead(QString(assets::kIcon));  // needed first, by the window itself
-    picture::DecodeAhead(kFirstFramePictures);
-}
 
 void frmDemo::Start() {
     toolkit::RunHandler([this] { Form_Load(); });

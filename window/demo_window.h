@@ -53,12 +53,6 @@ public:
     // Runs Load, then shows the window maximised.
     void Start();
 
-    // Starts decoding the pictures of the first frame and the icon on a
-    // worker thread, so that they are ready when Load needs them; safe
-    // before the application object exists. The other pictures are decoded
-    // when first needed, as every picture is without this call.
-    static void DecodePicturesAhead();
-
     // Blends (SrcX, SrcY, DstW, DstH) of SrcDC onto DstDC at (DstX, DstY);
     // see compositing::KivAlphaBlend. The second marker keeps up with the
     // clock after every row. Returns 0.

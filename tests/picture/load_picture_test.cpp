@@ -78,8 +78,15 @@ INSTANTIATE_TEST_SUITE_P(
     Pictures, LoadPicture,
     ::testing::Values(
         Case{"ValidBackground", {}, assets::kBack3, std::nullopt, kDecoded},
+        // Through Qt's reader, which would report a lack of memory as bad
+        // data: the pixels' memory is taken before it reads.
         Case{"ValidBackgroundWithoutMemory", {}, assets::kBack3, 1 << 20, kOutOfMemory},
+        // The case is stored compressed: without room for its expanded
+        // bytes, and with room for them but not for its pixels.
         Case{"ValidCaseWithoutMemory", {}, assets::kWatchCase, 256 << 10, kOutOfMemory},
+        Case{"ValidCaseWithoutMemoryForItsPixels", {}, assets::kWatchCase, 800 << 10,
+             kOutOfMemory},
+        Case{"ValidCaseWithMemory", {}, assets::kWatchCase, 2 << 20, kDecoded},
         Case{"Garbage", QByteArray(4096, 'x'), nullptr, std::nullopt, kInvalid},
         Case{"GarbageWithLittleMemory", QByteArray(4096, 'x'), nullptr, 1 << 20, kInvalid},
         Case{"JpegHeaderWithoutData", kHeaderOnly, nullptr, std::nullopt, kInvalid},

@@ -101,15 +101,16 @@ std::string CheckMarkers(const window::MarkerRings& rings, const window::SceneSt
     return e;
 }
 
-// Bytes of the decoded pictures the working boxes show: the background,
-// the case and the sprite's photograph. A store's decoding is let go once
-// no box shows it, so the heap holds the photograph of the minute, and the
-// four differ by up to 46,976 bytes (ModelC against ModelD): the heap's
-// level follows the schedule, and only the rest of it must stay flat.
+// Bytes of the decoded pictures the working boxes show (the background,
+// the case and the sprite's photograph) and of each box's persistent image
+// of it, both on the heap. A store's decoding is let go once no box shows
+// it, so the heap holds the photograph of the minute, twice, and the four
+// differ by up to 46,976 bytes (ModelC against ModelD): the heap's level
+// follows the schedule, and only the rest of it must stay flat.
 long long PixelsOnShow(const test_support::frmDemoControls& c) {
     long long bytes = 0;
     for (const toolkit::PictureBox* box : {&c.picBlend, &c.picSwan, &c.NewModel})
-        bytes += box->GetPicture().sizeInBytes();
+        bytes += box->GetPicture().sizeInBytes() + box->PersistentImage().sizeInBytes();
     return bytes;
 }
 

@@ -1,5 +1,5 @@
 // The picture stores: each holds its own picture exactly as Qt's readers
-// decode the embedded file, whichever way and whenever it was decoded, and
+// decode the embedded file, whenever it was decoded, and
 // a picture that cannot be decoded ends the program with the run-time
 // error at the moment it is needed: at start-up for the first frame's,
 // at the schedule's tick for the others.
@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -80,25 +79,23 @@ private:
     QString path_;
 };
 
-// Decoded on the worker thread or on first use, the picture is the same.
-TEST(DeferredPicture, DecodedAheadOrOnFirstUseGivesQtsPixels) {
+// Decoded on first use, the picture is its file's, and its size is known
+// from the header before that.
+TEST(DeferredPicture, DecodedOnFirstUseGivesQtsPixels) {
     for (const char* resource : {assets::kBack2, assets::kModelC}) {
         SCOPED_TRACE(resource);
         const QImage want = QImage(QString(resource)).convertToFormat(QImage::Format_RGB32);
-        const PictureFile ahead(resource), onUse(resource);
-        picture::DecodeAhead({ahead.Path()});
-        EXPECT_IMAGE_EQ(picture::PictureOf(ahead.Path()).Get(), want);
-        EXPECT_IMAGE_EQ(picture::PictureOf(onUse.Path()).Get(), want);
-        EXPECT_EQ(picture::PictureOf(onUse.Path()).Size(), want.size());
+        const PictureFile file(resource);
+        EXPECT_EQ(picture::PictureOf(file.Path()).Size(), want.size());
+        EXPECT_IMAGE_EQ(picture::PictureOf(file.Path()).Get(), want);
     }
 }
 
-// The worker's failure is raised where the picture is asked for, on the
-// asking thread, every time, also after unheld pictures were let go: never
-// an empty or partial picture.
+// A failed decoding is raised where the picture is asked for, every time,
+// also after unheld pictures were let go: never an empty or partial
+// picture.
 TEST(DeferredPicture, AFailedDecodingRaisesAtEveryRequest) {
     const PictureFile cut(assets::kBack4, 4000);  // a JPEG cut short
-    picture::DecodeAhead({cut.Path()});
     for (int i = 0; i < 2; ++i) {
         try {
             picture::PictureOf(cut.Path()).Get();
@@ -130,19 +127,6 @@ TEST(DeferredPicture, LetsGoOfWhatNobodyHoldsAndDecodesItAgain) {
         EXPECT_NE(again.cacheKey(), first) << "kept although nobody holds it";
         EXPECT_IMAGE_EQ(again, want);
     }
-}
-
-// A decoding made ahead waits for its first Get(), however many pictures
-// are let go meanwhile: the first frame's pictures are never decoded twice.
-TEST(DeferredPicture, KeepsADecodingAheadUntilItIsFirstAskedFor) {
-    const QImage want = QImage(QString(assets::kModelC)).convertToFormat(QImage::Format_RGB32);
-    auto file = std::make_unique<PictureFile>(assets::kModelC);
-    const QString path = file->Path();
-    picture::DecodeAhead({path});
-    picture::WaitForDecodingAhead();
-    file.reset();  // gone: a second decoding would fail
-    picture::ForgetUnheldPictures();
-    EXPECT_IMAGE_EQ(picture::PictureOf(path).Get(), want);
 }
 
 // In the window: a background the canvas no longer shows is let go, the
@@ -192,7 +176,6 @@ class PictureThatCannotBeDecoded : public WindowTest,
 TEST_P(PictureThatCannotBeDecoded, EndsTheProgramWhenFirstNeeded) {
     const LateFailure& f = GetParam();
     const PictureFile cut(f.resource, 100);
-    picture::DecodeAhead({cut.Path()});
     // Given to the store without a word: nothing needs it yet.
     f.box(controls()).SetPicture(picture::PictureOf(cut.Path()));
     EXPECT_EXIT(
