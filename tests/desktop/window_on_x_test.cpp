@@ -367,8 +367,7 @@ TEST_P(WindowOnTwoMonitors, StaysWholeOnTwoMonitorsWithPanels) {
     EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(1000))) << "with a panel on the other monitor";
 
     // The user takes it to the other monitor: restored, then moved there.
-    session->RequestUnmaximise(*window);
-    session->RequestMove(*window, other.topLeft() + QPoint(198, 49));
+    session->RequestUnmaximiseAndMove(*window, other.topLeft() + QPoint(198, 49));
     EXPECT_TRUE(session->SyncWithManager(*window));
     EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "moved to the other monitor";
     EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(1000))) << "moved to the other monitor";

@@ -578,6 +578,12 @@ std::optional<QRect> XSession::FirstMappedRect(XWindow w) {
 // A client message about `w` to the root window, as a pager or a user's
 // tool sends one for the manager to carry out.
 void XSession::SendToManager(XWindow w, const char* type, std::array<long, 5> data) {
+    QueueToManager(w, type, data);
+    XSync(display_, False);
+}
+
+// Written out with the next flush.
+void XSession::QueueToManager(XWindow w, const char* type, std::array<long, 5> data) {
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = w;
@@ -586,14 +592,37 @@ void XSession::SendToManager(XWindow w, const char* type, std::array<long, 5> da
     for (std::size_t i = 0; i < data.size(); ++i) e.xclient.data.l[i] = data[i];
     XSendEvent(display_, DefaultRootWindow(display_), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XSync(display_, False);
+}
+
+std::array<long, 5> XSession::UnmaximiseMessage() {
+    // remove, both axes, from a pager or a user's tool (as wmctrl sends it)
+    return {0, static_cast<long>(Intern("_NET_WM_STATE_MAXIMIZED_VERT")),
+            static_cast<long>(Intern("_NET_WM_STATE_MAXIMIZED_HORZ")), 2, 0};
+}
+
+std::array<long, 5> XSession::MoveMessage(QPoint frameTopLeft) {
+    // NorthWest gravity (the frame's corner), x and y given, from a pager.
+    return {NorthWestGravity | (1 << 8) | (1 << 9) | (2 << 12), frameTopLeft.x(),
+            frameTopLeft.y(), 0, 0};
 }
 
 void XSession::RequestUnmaximise(XWindow w) {
-    // remove, both axes, from a pager or a user's tool (as wmctrl sends it)
-    SendToManager(w, "_NET_WM_STATE",
-                  {0, static_cast<long>(Intern("_NET_WM_STATE_MAXIMIZED_VERT")),
-                   static_cast<long>(Intern("_NET_WM_STATE_MAXIMIZED_HORZ")), 2, 0});
+    SendToManager(w, "_NET_WM_STATE", UnmaximiseMessage());
+}
+
+// Sent apart, a busy manager may restore the window before the move
+// reaches it; the program answers the restore at once by asking to be
+// maximised, and the manager, taking the move and that answer together,
+// maximises where the window was. Here both go out in one write while the
+// server serves no one else: the manager holds the move before any of its
+// restore is carried out, so before the program can see it and answer.
+void XSession::RequestUnmaximiseAndMove(XWindow w, QPoint frameTopLeft) {
+    {
+        const ServerGrab alone(*this);
+        QueueToManager(w, "_NET_WM_STATE", UnmaximiseMessage());
+        QueueToManager(w, "_NET_MOVERESIZE_WINDOW", MoveMessage(frameTopLeft));
+    }
+    XSync(display_, False);
 }
 
 bool XSession::SyncWithManager(XWindow w) {
@@ -701,10 +730,7 @@ void XSession::DoubleClick(int x, int y) {
 }
 
 void XSession::RequestMove(XWindow w, QPoint frameTopLeft) {
-    // NorthWest gravity (the frame's corner), x and y given, from a pager.
-    SendToManager(w, "_NET_MOVERESIZE_WINDOW",
-                  {NorthWestGravity | (1 << 8) | (1 << 9) | (2 << 12), frameTopLeft.x(),
-                   frameTopLeft.y(), 0, 0});
+    SendToManager(w, "_NET_MOVERESIZE_WINDOW", MoveMessage(frameTopLeft));
 }
 
 void XSession::MoveWindow(XWindow w, QPoint topLeft) {

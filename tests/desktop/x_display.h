@@ -162,6 +162,9 @@ public:
     void RequestFullScreen(XWindow w, bool on);
     void RequestResize(XWindow w, QSize size);
     void RequestMove(XWindow w, QPoint frameTopLeft);  // a pager's _NET_MOVERESIZE_WINDOW
+    // The restore and the move together, as one user action: the manager
+    // has both before anyone can see the window restored.
+    void RequestUnmaximiseAndMove(XWindow w, QPoint frameTopLeft);
     // Returns once the manager has carried out every input and request
     // sent before (it takes them in order): it has set and cleared the
     // keep-above state of `w` at the test's request. A busy machine's
@@ -199,6 +202,9 @@ private:
     friend class ServerGrab;
     unsigned long Intern(const char* name);
     void SendToManager(XWindow w, const char* type, std::array<long, 5> data);
+    void QueueToManager(XWindow w, const char* type, std::array<long, 5> data);
+    std::array<long, 5> UnmaximiseMessage();
+    std::array<long, 5> MoveMessage(QPoint frameTopLeft);
     void ReadEvents();
     bool StartServer(const DeskOptions& options);
     bool RunXrandr(const std::vector<std::string>& args);
