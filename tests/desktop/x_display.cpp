@@ -729,10 +729,6 @@ void XSession::DoubleClick(int x, int y) {
     Click(x, y);
 }
 
-void XSession::RequestMove(XWindow w, QPoint frameTopLeft) {
-    SendToManager(w, "_NET_MOVERESIZE_WINDOW", MoveMessage(frameTopLeft));
-}
-
 void XSession::MoveWindow(XWindow w, QPoint topLeft) {
     XMoveWindow(display_, w, topLeft.x(), topLeft.y());
     XSync(display_, False);

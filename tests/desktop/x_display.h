@@ -161,7 +161,6 @@ public:
     void RequestUnmaximise(XWindow w);
     void RequestFullScreen(XWindow w, bool on);
     void RequestResize(XWindow w, QSize size);
-    void RequestMove(XWindow w, QPoint frameTopLeft);  // a pager's _NET_MOVERESIZE_WINDOW
     // The restore and the move together, as one user action: the manager
     // has both before anyone can see the window restored.
     void RequestUnmaximiseAndMove(XWindow w, QPoint frameTopLeft);
