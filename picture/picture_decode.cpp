@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QResource>
 
+#include "runtime/little_endian.h"
 #include "runtime/run_time_error.h"
 
 namespace picture {
@@ -24,14 +25,13 @@ bool IsJpeg(const QByteArray& b) {
 // --- BMP ----------------------------------------------------------------------
 
 // The RGB32 word of a pixel stored blue, green, red.
-std::uint32_t FromBgr(const std::uint8_t* p) {
+std::uint32_t Rgb32FromBgrBytes(const std::uint8_t* p) {
     return 0xFF000000u | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
 }
 
+// The caller has checked that the bytes are there.
 std::uint32_t Le(const QByteArray& b, qsizetype at, int bytes) {
-    std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<std::uint8_t>(b[at + i]);
-    return v;
+    return runtime::ReadLittleEndian(b.constData() + at, bytes);
 }
 
 // An uncompressed 24-bit BMP with a header of 40 bytes or more: its size,
@@ -72,7 +72,7 @@ Picture DecodeBmp24(const QByteArray& b, const Bmp24& h, const QString& path) {
     for (int y = 0; y < h.height; ++y) {
         const std::uint8_t* in = data + h.stride * (h.bottomUp ? h.height - 1 - y : y);
         auto* out = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < h.width; ++x, in += 3) out[x] = FromBgr(in);
+        for (int x = 0; x < h.width; ++x, in += 3) out[x] = Rgb32FromBgrBytes(in);
     }
     return image;
 }
@@ -122,7 +122,7 @@ std::optional<QImage> DecodeIconEntry(const QByteArray& b, qsizetype at, qsizety
             const unsigned bit = static_cast<unsigned>(x) * bits;
             const unsigned index = (colour[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
             if (index >= colours) return invalid();
-            out[x] = FromBgr(data + palette + 4 * index);  // blue, green, red, unused
+            out[x] = Rgb32FromBgrBytes(data + palette + 4 * index);  // blue, green, red, unused
         }
     }
     return image;
