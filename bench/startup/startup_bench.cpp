@@ -121,6 +121,10 @@ std::optional<Options> Parse(int argc, char** argv) {
             positional.push_back(a);
             continue;
         }
+        if (a == "--help") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        }
         if (i + 1 >= args.size()) return refuse(std::string(a) + " needs a value");
         const std::string_view value = args[++i];
         int* count = a == "--starts"            ? &o.starts
