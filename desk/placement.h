@@ -130,7 +130,6 @@ public:
     // What to do about `event`, reading the desk as it is now.
     Requests Handle(Event event, const DeskView& desk);
 
-    Desktop Row() const { return row_; }
     bool GaveUp() const { return gaveUp_; }
 
 private:
