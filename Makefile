@@ -6,7 +6,7 @@ JOBS      ?= $(shell nproc)
 # Debian 12 packages, grouped by the command that needs them: each command
 # installs its own group and those of the commands it stands on.
 # make run: building and running the programs.
-DEBS_BUILD = cmake g++ make pkgconf git python3 qt6-base-dev libhwy-dev libx11-dev libxcb1-dev
+DEBS_BUILD = cmake g++ make pkgconf git python3 qt6-base-dev libhwy-dev libjpeg-dev libx11-dev libxcb1-dev
 DEBS_SOUND = libsndfile1-dev libasound2-dev
 DEBS_RUN = $(DEBS_BUILD) $(DEBS_SOUND)
 # make test, besides those: GoogleTest and the validators the install test runs.

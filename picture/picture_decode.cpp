@@ -3,11 +3,18 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <QFile>
 #include <QResource>
+
+// jpeglib.h needs size_t and FILE declared first.
+#include <jerror.h>
+#include <jpeglib.h>
 
 #include "runtime/little_endian.h"
 #include "runtime/run_time_error.h"
@@ -21,6 +28,73 @@ bool IsJpeg(const QByteArray& b) {
     return b.size() >= 3 && static_cast<std::uint8_t>(b[0]) == 0xFF &&
            static_cast<std::uint8_t>(b[1]) == 0xD8 && static_cast<std::uint8_t>(b[2]) == 0xFF;
 }
+
+// libjpeg reports errors by calling error_exit, which must not return;
+// it jumps back to the decoder, which raises once libjpeg has let go of
+// its memory. A warning (corrupt or missing data, which libjpeg would
+// paint grey) counts as an error: never a wrong picture.
+struct JpegErrors {
+    jpeg_error_mgr mgr;
+    std::jmp_buf back;
+    bool outOfMemory = false;
+};
+
+[[noreturn]] void JpegFail(j_common_ptr info) {
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    errors->outOfMemory = info->err->msg_code == JERR_OUT_OF_MEMORY;
+    std::longjmp(errors->back, 1);
+}
+
+void JpegMessage(j_common_ptr info, int level) {
+    if (level < 0) JpegFail(info);
+}
+
+void JpegSilent(j_common_ptr) {}
+
+// The decoder's state lives outside the function that calls setjmp, so
+// that nothing it changes after setjmp is lost by the jump.
+struct JpegDecode {
+    jpeg_decompress_struct info{};
+    JpegErrors errors;
+    Picture image;
+    std::vector<JSAMPROW> rows;
+    bool created = false;
+
+    ~JpegDecode() {
+        if (created) jpeg_destroy_decompress(&info);
+    }
+
+    // 0 decoded, 1 invalid, 2 out of memory (of the image's pixels or
+    // libjpeg's own), 3 a kind left to Qt's reader (not three channels).
+    int Run(const QByteArray& bytes, bool headerOnly) {
+        info.err = jpeg_std_error(&errors.mgr);
+        errors.mgr.error_exit = JpegFail;
+        errors.mgr.emit_message = JpegMessage;
+        errors.mgr.output_message = JpegSilent;
+        if (setjmp(errors.back)) return errors.outOfMemory ? 2 : 1;
+        jpeg_create_decompress(&info);
+        created = true;
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                     static_cast<unsigned long>(bytes.size()));
+        if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return 1;
+        if (headerOnly) return 0;
+        if (info.num_components != 3) return 3;
+        // Blue, green, red and a byte of 0xFF: the RGB32 word 0xFFRRGGBB.
+        info.out_color_space = JCS_EXT_BGRX;
+        image = Picture(static_cast<int>(info.image_width), static_cast<int>(info.image_height),
+                        QImage::Format_RGB32);
+        if (image.isNull()) return 2;
+        jpeg_start_decompress(&info);
+        rows.resize(info.output_height);
+        for (JDIMENSION y = 0; y < info.output_height; ++y)
+            rows[y] = image.scanLine(static_cast<int>(y));
+        while (info.output_scanline < info.output_height)
+            jpeg_read_scanlines(&info, rows.data() + info.output_scanline,
+                                info.output_height - info.output_scanline);
+        jpeg_finish_decompress(&info);
+        return 0;
+    }
+};
 
 // --- BMP ----------------------------------------------------------------------
 
@@ -177,6 +251,15 @@ void ForgetPictureBytes(const QString& path) {
 }
 
 std::optional<Picture> DecodeDirect(const QByteArray& bytes, const QString& path) {
+    if (IsJpeg(bytes)) {
+        JpegDecode decode;
+        switch (decode.Run(bytes, false)) {
+            case 0: return std::move(decode.image);
+            case 2: runtime::RaiseOutOfMemory();
+            case 3: return std::nullopt;
+            default: runtime::RaiseInvalidPicture(path.toStdString());
+        }
+    }
     if (const std::optional<Bmp24> header = ReadBmp24Header(bytes))
         return DecodeBmp24(bytes, *header, path);
     return std::nullopt;
@@ -188,6 +271,12 @@ bool CutShort(const QByteArray& b) {
 }
 
 QSize DirectPictureSize(const QByteArray& bytes) {
+    if (IsJpeg(bytes)) {
+        JpegDecode decode;
+        if (decode.Run(bytes, true) != 0) return {};
+        return QSize(static_cast<int>(decode.info.image_width),
+                     static_cast<int>(decode.info.image_height));
+    }
     if (const std::optional<Bmp24> header = ReadBmp24Header(bytes))
         return QSize(header->width, header->height);
     return {};

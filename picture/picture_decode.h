@@ -1,9 +1,10 @@
 #pragma once
-// Our readers of uncompressed 24-bit BMP and of palettised icons, which
-// write a picture's pixels once, straight into the image it keeps. The
-// case, the first photograph and the icon are read before the window's
-// first map, and Qt's readers for them (its icon plugin among them) put
-// that map 2.1 ms later. JPEG is Qt's to read.
+// Our readers of the embedded pictures' formats, which write a picture's
+// pixels once, straight into the RGB32 image it keeps: baseline JPEG
+// (through libjpeg, which converts to 32-bit words itself), uncompressed
+// 24-bit BMP and palettised icons. The case, the first photograph and the
+// icon are read before the window's first map; they use nothing of Qt's
+// image plugins, and read the embedded bytes in place.
 
 #include <cstddef>
 #include <optional>
@@ -18,8 +19,8 @@
 namespace picture {
 
 // The bytes of a picture file: a resource's in place when it is stored
-// uncompressed (the embedded JPEGs), else expanded into a copy, or a
-// file's contents. Empty when there is no such file; raises "Out of
+// uncompressed (the embedded pictures are), else expanded into a copy, or
+// a file's contents. Empty when there is no such file; raises "Out of
 // memory" (7) when a compressed resource finds no memory to be expanded
 // into.
 QByteArray PictureBytes(const QString& path);
@@ -29,10 +30,11 @@ QByteArray PictureBytes(const QString& path);
 // again. Nothing for a file or a resource stored compressed.
 void ForgetPictureBytes(const QString& path);
 
-// The decoded picture when `bytes` are a 24-bit uncompressed BMP; nothing
-// for other formats, which Qt's readers decode. Raises "Invalid picture"
-// (481) naming `path` for damaged data (a picture cut short among them),
-// and "Out of memory" (7) when the pixels find no memory.
+// The decoded picture when `bytes` are a three-channel JPEG or a 24-bit
+// uncompressed BMP; nothing for other formats, which Qt's readers decode. Raises "Invalid
+// picture" (481) naming `path` for damaged data, also data that libjpeg
+// would only warn about (a picture cut short), and "Out of memory" (7)
+// when the pixels find no memory.
 std::optional<Picture> DecodeDirect(const QByteArray& bytes, const QString& path);
 
 // Every image of an icon file whose images are uncompressed bitmaps of 1,
@@ -46,8 +48,8 @@ std::optional<std::vector<QImage>> DecodeIconDirect(const QByteArray& bytes, con
 // grey and reports success.
 bool CutShort(const QByteArray& bytes);
 
-// The size in a BMP's header, read without decoding; an invalid size when
-// there is none to read.
+// The size in a JPEG's or BMP's header, read without decoding; an invalid
+// size when there is none to read.
 QSize DirectPictureSize(const QByteArray& bytes);
 
 }  // namespace picture

@@ -84,7 +84,7 @@ def check_fields(deb, version):
     for name, pattern in wanted.items():
         if not re.match(pattern, fields.get(name, "")):
             fail("field %s: %r does not match %s" % (name, fields.get(name), pattern))
-    for library in ("libqt6widgets6", "libsndfile1", "libasound2"):
+    for library in ("libqt6widgets6", "libsndfile1", "libasound2", "libjpeg62-turbo"):
         if library not in fields.get("Depends", ""):
             fail("Depends lacks %s: %s" % (library, fields.get("Depends")))
     # Highway comes in as headers only: loading its shared library would

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
 
@@ -74,19 +76,38 @@ QByteArray CutShort(const char* resource, qsizetype keep) {
     return file.readAll().left(keep);
 }
 
+// A grey JPEG, which our reader leaves to Qt's: a valid picture whose
+// pixels take 16 MB.
+QByteArray GreyJpeg() {
+    QImage image(2048, 2048, QImage::Format_Grayscale8);
+    image.fill(0x80);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return data;
+}
+
+// The case as rcc stores a resource by default, compressed.
+constexpr char kCompressedCase[] = ":/compressed/watch_case.bmp";
+
 INSTANTIATE_TEST_SUITE_P(
     Pictures, LoadPicture,
     ::testing::Values(
         Case{"ValidBackground", {}, assets::kBack3, std::nullopt, kDecoded},
+        Case{"ValidBackgroundWithoutMemory", {}, assets::kBack3, 1 << 20, kOutOfMemory},
+        Case{"ValidCaseWithoutMemory", {}, assets::kWatchCase, 256 << 10, kOutOfMemory},
+        Case{"ValidCaseWithMemory", {}, assets::kWatchCase, 2 << 20, kDecoded},
+        // Compressed: without room for its expanded bytes, and with room
+        // for them but not for its pixels.
+        Case{"CompressedCaseWithoutMemory", {}, kCompressedCase, 256 << 10, kOutOfMemory},
+        Case{"CompressedCaseWithoutMemoryForItsPixels", {}, kCompressedCase, 800 << 10,
+             kOutOfMemory},
+        Case{"CompressedCaseWithMemory", {}, kCompressedCase, 2 << 20, kDecoded},
         // Through Qt's reader, which would report a lack of memory as bad
         // data: the pixels' memory is taken before it reads.
-        Case{"ValidBackgroundWithoutMemory", {}, assets::kBack3, 1 << 20, kOutOfMemory},
-        // The case is stored compressed: without room for its expanded
-        // bytes, and with room for them but not for its pixels.
-        Case{"ValidCaseWithoutMemory", {}, assets::kWatchCase, 256 << 10, kOutOfMemory},
-        Case{"ValidCaseWithoutMemoryForItsPixels", {}, assets::kWatchCase, 800 << 10,
-             kOutOfMemory},
-        Case{"ValidCaseWithMemory", {}, assets::kWatchCase, 2 << 20, kDecoded},
+        Case{"ValidGreyPicture", GreyJpeg(), nullptr, std::nullopt, kDecoded},
+        Case{"ValidGreyPictureWithoutMemory", GreyJpeg(), nullptr, 4 << 20, kOutOfMemory},
         Case{"Garbage", QByteArray(4096, 'x'), nullptr, std::nullopt, kInvalid},
         Case{"GarbageWithLittleMemory", QByteArray(4096, 'x'), nullptr, 1 << 20, kInvalid},
         Case{"JpegHeaderWithoutData", kHeaderOnly, nullptr, std::nullopt, kInvalid},
