@@ -59,7 +59,6 @@ void Shape::Paint(QPainter& painter) const {
         const float side = std::min(width_, height_);
         box = QRectF(left_ + (width_ - side) / 2, top_ + (height_ - side) / 2, side, side);
     }
-    painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     QBrush brush(Qt::NoBrush);
     if (style_.fillStyle == 0)
@@ -75,7 +74,6 @@ void Shape::Paint(QPainter& painter) const {
         painter.drawEllipse(inner);
     else
         painter.drawRect(inner);
-    painter.restore();
 }
 
 }  // namespace toolkit
