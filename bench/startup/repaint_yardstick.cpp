@@ -77,6 +77,7 @@ protected:
         update(CaseAt(pointer_));
         pointer_ = event->position().toPoint();
         update(CaseAt(pointer_));
+        ++moves_;
         ShowCaption();
     }
 
@@ -107,10 +108,13 @@ private:
     }
 
     // The demo's caption is the last draw's time in ms, 0 or 1 here; this
-    // pattern changes it 3 times in 10 steps, 1.5 times a second. Qt skips
-    // setting an unchanged title, so only the changes cost.
+    // pattern changes it 3 times in 10 sprite steps (1.5 times a second)
+    // and once in 11 case draws, as counted in the demo with the pointer
+    // swept at 125 Hz (110 changes in 1250 draws). Qt skips setting an
+    // unchanged title, so only the changes cost.
     void ShowCaption() {
-        setWindowTitle(steps_ * 3 / 10 % 2 ? QStringLiteral("1 ms") : QStringLiteral("0 ms"));
+        setWindowTitle((steps_ * 3 / 10 + moves_ / 11) % 2 ? QStringLiteral("1 ms")
+                                                           : QStringLiteral("0 ms"));
     }
 
     QImage image_;
@@ -118,6 +122,7 @@ private:
     QRect sprite_{QPoint(0, 0), kSprite};
     int dx_ = 10, dy_ = 10;
     int steps_ = 0;
+    int moves_ = 0;
     QRegion trail_;
     QPoint pointer_{kInset + kCanvas.width() / 2, kInset + kCanvas.height() / 2};
 };
