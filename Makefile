@@ -136,9 +136,9 @@ package-check: package
 
 # Medians of five repetitions, then the table with ratios and speed goals
 # (bench/blend/); then the demo's start-up and running cost (bench/startup/):
-# 15 starts beside a bare Qt window, three minutes beside it and Qt alone
+# 40 starts beside a bare Qt window, three minutes beside it and Qt alone
 # making the demo's screen updates, and the pointer at 125 Hz over the demo
-# and Qt alone, 3 x 10 s at scale 1 and at scale 2, each on a desk of its
+# and Qt alone, 5 x 10 s at scale 1 and at scale 2, each on a desk of its
 # own (STARTUP_BENCH_ARGS="--starts N --runs N --seconds S --pointer-runs N
 # --pointer-seconds S" to change them). Each table prints its goals beside
 # its figures; fails when a goal is missed.

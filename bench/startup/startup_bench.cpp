@@ -68,10 +68,12 @@ double MsSince(Clock::time_point t0) {
 
 struct Options {
     std::string program, bare, yardstick, out;
-    int starts = 15;
+    // Enough that one run's medians hold still: with 15 starts and 3
+    // pointer runs the ratios moved by a tenth from run to run.
+    int starts = 40;
     int runs = 3;
     int seconds = 60;
-    int pointerRuns = 3;
+    int pointerRuns = 5;
     int pointerSeconds = 10;
     bool doStarts = true, doRunning = true, doPointer = true;
 };
