@@ -76,6 +76,16 @@ QByteArray CutShort(const char* resource, qsizetype keep) {
     return file.readAll().left(keep);
 }
 
+// An embedded picture with two bytes in its middle turned into a marker
+// no JPEG has there: libjpeg only warns and would paint the rest grey.
+QByteArray DamagedInTheMiddle(const char* resource) {
+    QFile file{QString(resource)};
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QByteArray data = file.readAll();
+    data.replace(data.size() / 2, 2, QByteArray::fromHex("ff01"));
+    return data;
+}
+
 // A grey JPEG, which our reader leaves to Qt's: a valid picture whose
 // pixels take 16 MB.
 QByteArray GreyJpeg() {
@@ -108,10 +118,14 @@ INSTANTIATE_TEST_SUITE_P(
         // data: the pixels' memory is taken before it reads.
         Case{"ValidGreyPicture", GreyJpeg(), nullptr, std::nullopt, kDecoded},
         Case{"ValidGreyPictureWithoutMemory", GreyJpeg(), nullptr, 4 << 20, kOutOfMemory},
+        Case{"GreyPictureCutShort", GreyJpeg().chopped(GreyJpeg().size() / 2), nullptr,
+             std::nullopt, kInvalid},
         Case{"Garbage", QByteArray(4096, 'x'), nullptr, std::nullopt, kInvalid},
         Case{"GarbageWithLittleMemory", QByteArray(4096, 'x'), nullptr, 1 << 20, kInvalid},
         Case{"JpegHeaderWithoutData", kHeaderOnly, nullptr, std::nullopt, kInvalid},
         Case{"JpegCutShort", CutShort(assets::kBack2, 20000), nullptr, std::nullopt, kInvalid},
+        Case{"JpegDamagedInTheMiddle", DamagedInTheMiddle(assets::kBack2), nullptr, std::nullopt,
+             kInvalid},
         Case{"BmpCutShort", CutShort(assets::kModelA, 4000), nullptr, std::nullopt, kInvalid}),
     [](const auto& info) { return std::string(info.param.name); });
 
