@@ -31,10 +31,10 @@ QByteArray PictureBytes(const QString& path);
 void ForgetPictureBytes(const QString& path);
 
 // The decoded picture when `bytes` are a three-channel JPEG or a 24-bit
-// uncompressed BMP; nothing for other formats, which Qt's readers decode. Raises "Invalid
-// picture" (481) naming `path` for damaged data, also data that libjpeg
-// would only warn about (a picture cut short), and "Out of memory" (7)
-// when the pixels find no memory.
+// uncompressed BMP; nothing for other formats, which Qt's readers decode.
+// Raises "Invalid picture" (481) naming `path` for damaged data, also data
+// that libjpeg would only warn about (a picture cut short or damaged in its
+// middle), and "Out of memory" (7) when the pixels find no memory.
 std::optional<Picture> DecodeDirect(const QByteArray& bytes, const QString& path);
 
 // Every image of an icon file whose images are uncompressed bitmaps of 1,

@@ -49,7 +49,9 @@ public:
     void SetTop(float top);
     void SetVisible(bool visible);
 
-    void Paint(QPainter& painter) const;  // in the container's inner coordinates
+    // In the container's inner coordinates; leaves its own pen, brush and
+    // antialiasing set on the painter (the next shape sets its own).
+    void Paint(QPainter& painter) const;
     QRectF Bounds() const { return {left_, top_, width_, height_}; }
 
 private:

@@ -15,9 +15,9 @@
 #include <QTemporaryDir>
 
 #include "assets/pictures.h"
-#include "tests/support/child_process.h"
-#include "tests/picture/decode_outcome.h"
 #include "picture/picture_decode.h"
+#include "tests/picture/decode_outcome.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -111,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Compressed: without room for its expanded bytes, and with room
         // for them but not for its pixels.
         Case{"CompressedCaseWithoutMemory", {}, kCompressedCase, 256 << 10, kOutOfMemory},
-        Case{"CompressedCaseWithoutMemoryForItsPixels", {}, kCompressedCase, 800 << 10,
+        Case{"CompressedCaseWithoutMemoryForItsPixels",
+             {},
+             kCompressedCase,
+             800 << 10,
              kOutOfMemory},
         Case{"CompressedCaseWithMemory", {}, kCompressedCase, 2 << 20, kDecoded},
         // Through Qt's reader, which would report a lack of memory as bad
