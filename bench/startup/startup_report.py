@@ -4,8 +4,9 @@
 Usage: bench/startup/startup_report.py build/bench/startup.json
 
 Medians of every sample startup_bench wrote, each beside what it is
-measured against: the bare Qt window's start for the demo's, and for the
-processor, the yardstick that makes the demo's screen updates with Qt
+measured against: the bare Qt window's start for the demo's (the start-up
+ratios are the medians of each start's ratio to the bare start beside it),
+and for the processor, the yardstick that makes the demo's screen updates with Qt
 alone (bench/startup/repaint_yardstick.cpp). Each row's goal is printed
 beside its figure and checked with the same numbers; the exit status is 1
 when one is missed.
@@ -52,11 +53,16 @@ def main(path):
     bare_map = median([s["bare_map_ms"] for s in starts])
     demo_map = median([s["map_ms"] for s in starts])
     demo_frame = median([s["frame_ms"] for s in starts])
+    # Each demo start against the bare window's start beside it: the
+    # pairing cancels what the host does to both at once, which the ratio
+    # of the two medians does not (one run's demo maps came in two clumps
+    # 9 ms apart, and that ratio moved from 1.38 to 1.59 x between runs).
+    map_ratio = median([ratio(s["map_ms"], s["bare_map_ms"]) for s in starts])
+    frame_ratio = median([ratio(s["frame_ms"], s["bare_map_ms"]) for s in starts])
     rows.append(("exec to first map, ms (ref.: bare window)", f"{demo_map:.1f}",
-                 f"{bare_map:.1f}", ratio(demo_map, bare_map), "x", FIRST_MAP))
+                 f"{bare_map:.1f}", map_ratio, "x", FIRST_MAP))
     rows.append(("exec to first frame on screen, ms (ref.: bare window's first map)",
-                 f"{demo_frame:.1f}", f"{bare_map:.1f}", ratio(demo_frame, bare_map), "x",
-                 FIRST_FRAME))
+                 f"{demo_frame:.1f}", f"{bare_map:.1f}", frame_ratio, "x", FIRST_FRAME))
     cpu, y_cpu = of(running, "program", "cpu_percent"), of(running, "yardstick", "cpu_percent")
     rows.append(("processor, % of a core, pointer moved every 2 s (ref.: Qt alone)",
                  f"{cpu:.3f}", f"{y_cpu:.3f}", ratio(cpu, y_cpu), "x", RUNNING))
