@@ -25,142 +25,200 @@ Desktop Placement::RowFor(Platform platform, unsigned long manager) {
 }
 
 Requests Placement::Handle(Event event, const DeskView& desk) {
-    desk_ = &desk;
-    out_.clear();
+    Step s{desk, {}};
+    // What every state does alike: the show, and a change of manager,
+    // which chooses the row again a moment later.
     switch (event) {
-        case Event::kShow: Choose(); break;
+        case Event::kShow: Choose(s); return std::move(s.out);
+        case Event::kManagerChanged:
+            timers_.rechoose = true;
+            s.Emit(Kind::kStartRechoose, {}, kRechooseMs);
+            return std::move(s.out);
         case Event::kRechooseDue: {
-            rechoosePending_ = false;
+            timers_.rechoose = false;
             // Another manager is another row, or the same row asked afresh.
             // Bare X fills the screen again: a manager that came and went
             // meanwhile may have moved the window.
             const unsigned long manager = desk.ManagerIdentity();
             if (RowFor(desk.Kind(), manager) != row_ || manager != manager_ ||
                 row_ == Desktop::kBareX)
-                Choose();
-            break;
+                Choose(s);
+            return std::move(s.out);
         }
         case Event::kRecheckDue:
-            recheckPending_ = false;
-            Recheck();
+            timers_.recheck = false;
+            // A manager came, changed or went: nothing is decided on the old
+            // row's terms meanwhile (filling the screen would take a new
+            // manager's window out of its full screen).
+            if (timers_.rechoose) return {};
             break;
-        case Event::kManagerChanged:
-            rechoosePending_ = true;
-            Emit(Kind::kStartRechoose, {}, kRechooseMs);
-            break;
-        case Event::kWorkAreaChanged: DeskChanged(); break;
-        default:
-            // Only the rows that ask hear the window's own events.
-            if (row_ == Desktop::kXManager || row_ == Desktop::kWayland) Answer(event);
-            break;
+        default: break;
     }
-    desk_ = nullptr;
-    return std::move(out_);
+    switch (state_) {
+        case State::kUnshown:
+        case State::kHoldsScreen: break;
+        case State::kFillsScreen: OnBareX(event, s); break;
+        case State::kAsked:
+        case State::kKept:
+        case State::kLookingAgain:
+        case State::kQuiet: OnManaged(event, s); break;
+        case State::kGivenUp: OnGivenUp(event, s); break;
+    }
+    return std::move(s.out);
 }
 
-// The row of the policy for the desktop of now; a new manager starts with
-// a guard of its own, and a form that had given up asks again.
-void Placement::Choose() {
-    manager_ = desk_->ManagerIdentity();
-    row_ = RowFor(desk_->Kind(), manager_);
-    guard_ = FightGuard();
-    gaveUp_ = false;
-    refits_ = unanswered_ = 0;
-    switch (row_) {
-        case Desktop::kBareX:
-        case Desktop::kOther: FillScreen(); break;
-        case Desktop::kXManager:
-            // No size is held: the manager owns the maximised size and may
-            // change it, and a held one stops managers from maximising
-            // (mutter refuses when the least size fills the work area,
-            // openbox drops the state when the size is fixed).
-            Emit(Kind::kUnfix);
-            // A full screen the new manager keeps is left alone. A manager
-            // that comes later adopts the window with the state Qt set.
-            if (!desk_->Shown() || !desk_->State().fullScreen) Emit(Kind::kShowMaximised);
-            StartRecheck();  // a manager may never answer at all
-            break;
-        case Desktop::kWayland: Emit(Kind::kShowMaximised); break;
-    }
-}
-
-void Placement::Answer(Event event) {
+// Nobody un-maximises on bare X; the window looks whether it still fills
+// the (perhaps resized) screen.
+void Placement::OnBareX(Event event, Step& s) {
     switch (event) {
-        case Event::kUserInput: AskAgain(); break;
+        case Event::kRecheckDue: FillScreen(s); break;
+        case Event::kWorkAreaChanged: StartRecheck(s); break;
+        default: break;
+    }
+}
+
+void Placement::OnManaged(Event event, Step& s) {
+    const bool x = row_ == Desktop::kXManager;
+    switch (event) {
         // Every un-maximise is answered by asking again, whoever sent it:
         // the title-bar button, the keyboard, a double-click, another program.
         case Event::kStateNormal:
             unanswered_ = 0;
-            AnswerUnmaximise();
+            if (state_ == State::kQuiet) state_ = State::kKept;
+            AnswerUnmaximise(s);
             break;
-        case Event::kStateMaximised: NoteKept(); break;
+        case Event::kStateMaximised: NoteKept(s); break;
         // A full screen is the user's to end, and a minimised window the
         // user's to bring back.
-        case Event::kStateMinimised:
-        case Event::kStateFullScreen: break;
         case Event::kMovedOrResized:
-            if (row_ != Desktop::kXManager) break;
-            // The manager may still act on requests made before the form
-            // gave up: the fit is made again after each of its moves.
-            if (gaveUp_) {
-                FitWorkArea();
-                break;
-            }
-            NoteKept();
-            if (!recheckPending_) StartRecheck();
+            if (!x) break;
+            NoteKept(s);
+            if (!timers_.recheck) StartRecheck(s);
+            break;
+        case Event::kRecheckDue:
+            if (x) Look(s);
+            break;
+        // A new work area is a new chance for a manager that left the frame
+        // where it no longer fits, and for one that let requests pass.
+        case Event::kWorkAreaChanged:
+            refits_ = unanswered_ = 0;
+            if (state_ == State::kQuiet) state_ = State::kKept;
+            if (x) StartRecheck(s);
             break;
         default: break;
+    }
+}
+
+// The manager will not keep the window maximised: the form asks again only
+// at a user's action on it, or a new work area or manager.
+void Placement::OnGivenUp(Event event, Step& s) {
+    switch (event) {
+        case Event::kUserInput: AskAgain(s); break;
+        // The manager may still act on requests made before the form
+        // gave up: the fit is made again after each of its moves.
+        case Event::kMovedOrResized:
+            if (row_ == Desktop::kXManager) FitWorkArea(s);
+            break;
+        case Event::kWorkAreaChanged:
+            refits_ = unanswered_ = 0;
+            AskAgain(s);
+            break;
+        default: break;
+    }
+}
+
+// The row of the policy for the desktop of now; a new manager starts with
+// a guard of its own, and a form that had given up asks again.
+void Placement::Choose(Step& s) {
+    manager_ = s.desk.ManagerIdentity();
+    row_ = RowFor(s.desk.Kind(), manager_);
+    guard_ = FightGuard();
+    refits_ = unanswered_ = 0;
+    switch (row_) {
+        case Desktop::kBareX:
+            state_ = State::kFillsScreen;
+            FillScreen(s);
+            break;
+        case Desktop::kOther:
+            state_ = State::kHoldsScreen;
+            FillScreen(s);
+            break;
+        case Desktop::kXManager:
+            state_ = State::kAsked;
+            // No size is held: the manager owns the maximised size and may
+            // change it, and a held one stops managers from maximising
+            // (mutter refuses when the least size fills the work area,
+            // openbox drops the state when the size is fixed).
+            s.Emit(Kind::kUnfix);
+            // A full screen the new manager keeps is left alone. A manager
+            // that comes later adopts the window with the state Qt set.
+            if (!s.desk.Shown() || !s.desk.State().fullScreen) s.Emit(Kind::kShowMaximised);
+            StartRecheck(s);  // a manager may never answer at all
+            break;
+        case Desktop::kWayland:
+            state_ = State::kAsked;
+            s.Emit(Kind::kShowMaximised);
+            break;
     }
 }
 
 // Nobody else will size the window, so it is its monitor's size before it
 // is first mapped, and again whenever the screen changes. The maximised
 // state is still set, for whoever reads it.
-void Placement::FillScreen() {
-    Emit(Kind::kHold, desk_->ScreenGeometry());
-    Emit(Kind::kShowMaximised);
+void Placement::FillScreen(Step& s) {
+    s.Emit(Kind::kHold, s.desk.ScreenGeometry());
+    s.Emit(Kind::kShowMaximised);
 }
 
-void Placement::AnswerUnmaximise() {
-    if (gaveUp_) return;
-    if (guard_.Drop(desk_->NowMs())) {
-        GiveUp();
+void Placement::AnswerUnmaximise(Step& s) {
+    if (guard_.Drop(s.desk.NowMs())) {
+        GiveUp(s);
         return;
     }
-    Emit(Kind::kShowMaximised);
+    s.Emit(Kind::kShowMaximised);
     if (row_ != Desktop::kXManager) return;
     // Qt asks only when it believes the window not maximised; after a
     // manager took the window in and dropped the state, only our own
     // request reaches it.
-    Emit(Kind::kAskManager);
-    StartRecheck();
+    s.Emit(Kind::kAskManager);
+    StartRecheck(s);
 }
+
+namespace {
+
+// The frame lies inside the work area of its monitor and fills it, but for
+// the pixels Qt's rounding to its own may leave at each edge. A frame a
+// little smaller is not maximised: it is where another manager, or the
+// form itself, put the window, which a manager that never maximises leaves
+// as it found it.
+bool Whole(const DeskView& desk) {
+    const QRect frame = desk.Frame();
+    const QRect area = desk.WorkArea();
+    const int slack = 2 * int(std::ceil(desk.MonitorOf(frame).scale));
+    return area.contains(frame) && frame.left() - area.left() <= slack &&
+           frame.top() - area.top() <= slack && area.right() - frame.right() <= slack &&
+           area.bottom() - frame.bottom() <= slack;
+}
+
+}  // namespace
 
 // A manager may ignore a request, never answer at all, or keep the state
 // on a frame that is not maximised (an idle manager keeps the state Qt
-// wrote before the first map): the form looks itself. On bare X it
-// looks whether it still fills the (perhaps resized) screen.
-void Placement::Recheck() {
-    // A manager came, changed or went: the row is chosen again in a moment,
-    // and nothing is decided on the old row's terms meanwhile (filling the
-    // screen would take a new manager's window out of its full screen).
-    if (rechoosePending_) return;
-    if (row_ == Desktop::kBareX) {
-        FillScreen();
-        return;
-    }
-    if (row_ != Desktop::kXManager) return;
+// wrote before the first map): the form looks itself.
+void Placement::Look(Step& s) {
     // Minimised or full screen: the user's to end.
-    const WindowState state = desk_->State();
+    const WindowState state = s.desk.State();
     if (state.hidden || state.fullScreen) return;
     // Not yet on the screen: the manager has not taken it in (a slow start).
-    if (!desk_->Exposed()) {
-        StartRecheck();
+    if (!s.desk.Exposed()) {
+        StartRecheck(s);
         return;
     }
-    const bool inNameOnlyBefore = std::exchange(inNameOnly_, false);
-    if (state.maximised && Whole()) {
+    const bool lookedBefore = state_ == State::kLookingAgain;
+    if (lookedBefore) state_ = Managed();
+    if (state.maximised && Whole(s.desk)) {
         guard_.Kept();
+        state_ = State::kKept;
         return;
     }
     // Maximised in name only: asking for a state the window has changes
@@ -168,104 +226,78 @@ void Placement::Recheck() {
     // help either, the form fits itself. Only once the next look sees the
     // same: a look may fall while the manager is still reframing the window.
     if (state.maximised) {
-        if (!inNameOnlyBefore) {
-            inNameOnly_ = true;
-            StartRecheck();
+        if (!lookedBefore) {
+            state_ = State::kLookingAgain;
+            StartRecheck(s);
         } else if (refits_ < kRefits) {
-            Refit();
+            // The manager fits the frame to the work area of now when it
+            // maximises afresh; the un-maximise it answers with is answered
+            // like any other.
+            ++refits_;
+            s.Emit(Kind::kDropMaximised);
+            StartRecheck(s);
         } else {
-            GiveUp();
+            GiveUp(s);
         }
         return;
     }
     // A manager that never kept the window: a drop, which the guard counts.
     if (!guard_.Works()) {
-        AnswerUnmaximise();
+        AnswerUnmaximise(s);
         return;
     }
     // A manager that works let the last request pass: asked again a few
     // times, then left until the desk changes.
     if (unanswered_ < kUnanswered) {
         ++unanswered_;
-        AnswerUnmaximise();
+        AnswerUnmaximise(s);
+    } else {
+        state_ = State::kQuiet;
     }
-}
-
-// The manager fits the frame to the work area of now when it maximises
-// afresh. The un-maximise it answers with is answered like any other.
-void Placement::Refit() {
-    ++refits_;
-    Emit(Kind::kDropMaximised);
-    StartRecheck();
 }
 
 // A manager seen keeping the window maximised and whole, as soon as it
 // does, works: a user's restores that follow at once (sooner than a
 // recheck) are never its fight.
-void Placement::NoteKept() {
+void Placement::NoteKept(Step& s) {
     if (row_ != Desktop::kXManager || guard_.Works()) return;
-    const WindowState state = desk_->State();
-    if (state.maximised && !state.fullScreen && !state.hidden && Whole()) guard_.Kept();
+    const WindowState state = s.desk.State();
+    if (!state.maximised || state.fullScreen || state.hidden || !Whole(s.desk)) return;
+    guard_.Kept();
+    if (state_ == State::kAsked) state_ = State::kKept;
 }
 
-// The frame lies inside the work area of its monitor and fills it, but for
-// the pixels Qt's rounding to its own may leave at each edge. A frame a
-// little smaller is not maximised: it is where another manager, or the
-// form itself, put the window, which a manager that never maximises leaves
-// as it found it.
-bool Placement::Whole() const {
-    const QRect frame = desk_->Frame();
-    const QRect area = desk_->WorkArea();
-    const int slack = 2 * int(std::ceil(desk_->MonitorOf(frame).scale));
-    return area.contains(frame) && frame.left() - area.left() <= slack &&
-           frame.top() - area.top() <= slack && area.right() - frame.right() <= slack &&
-           area.bottom() - frame.bottom() <= slack;
-}
-
-void Placement::GiveUp() {
-    gaveUp_ = true;
-    if (row_ == Desktop::kXManager) FitWorkArea();
+void Placement::GiveUp(Step& s) {
+    state_ = State::kGivenUp;
+    if (row_ == Desktop::kXManager) FitWorkArea(s);
 }
 
 // After giving up: a user's action, or a new manager or work area, is a
 // new chance for the manager.
-void Placement::AskAgain() {
-    if (!gaveUp_) return;
-    gaveUp_ = false;
+void Placement::AskAgain(Step& s) {
+    state_ = State::kAsked;
     guard_ = FightGuard();
-    Emit(Kind::kUnfix);
+    s.Emit(Kind::kUnfix);
     // Qt's maximise would end a full screen the user took meanwhile; its
     // end is answered like any un-maximise.
-    if (!desk_->State().fullScreen) Emit(Kind::kShowMaximised);
-    if (row_ == Desktop::kXManager) StartRecheck();
+    if (!s.desk.State().fullScreen) s.Emit(Kind::kShowMaximised);
+    if (row_ == Desktop::kXManager) StartRecheck(s);
 }
 
 // The manager will not keep the window maximised: its whole frame goes
 // where a maximised one would lie, and stays that size. The frame of a
 // window that is not maximised may be wider than a maximised one's (side
 // borders), so the client is the work area less the borders of now.
-void Placement::FitWorkArea() {
-    const QRect area = desk_->WorkArea();
+void Placement::FitWorkArea(Step& s) {
+    const QRect area = s.desk.WorkArea();
     if (area.isEmpty()) return;
-    const QRect client = area.marginsRemoved(desk_->FrameExtents());
-    Emit(Kind::kHold, DeviceIndependentInside(client, desk_->MonitorOf(client)));
+    const QRect client = area.marginsRemoved(s.desk.FrameExtents());
+    s.Emit(Kind::kHold, DeviceIndependentInside(client, s.desk.MonitorOf(client)));
 }
 
-// A new work area is a new chance for a manager that fought, and for one
-// that left the frame where it no longer fits.
-void Placement::DeskChanged() {
-    refits_ = unanswered_ = 0;
-    if (gaveUp_)
-        AskAgain();
-    else if (row_ == Desktop::kBareX || row_ == Desktop::kXManager)
-        StartRecheck();
+void Placement::StartRecheck(Step& s) {
+    timers_.recheck = true;
+    s.Emit(Kind::kStartRecheck, {}, kRecheckMs);
 }
-
-void Placement::StartRecheck() {
-    recheckPending_ = true;
-    Emit(Kind::kStartRecheck, {}, kRecheckMs);
-}
-
-void Placement::Emit(Request::Kind kind, QRect place, int ms) { out_.push_back({kind, place, ms}); }
 
 }  // namespace desk

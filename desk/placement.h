@@ -1,18 +1,37 @@
 #pragma once
 // Where a form opened maximised lies: one policy, one row per desktop,
 // chosen when the form is shown and again whenever an X window manager
-// appears, is replaced or goes away:
+// appears, is replaced or goes away. Each row is a few named states; the
+// machine below moves between them on events and gives back requests.
 //
-// | desktop              | what the form does                                | why                                   |
-// |----------------------|---------------------------------------------------|---------------------------------------|
-// | X, no window manager | fills its monitor, its size fixed; fills it again | nothing else will maximise it and     |
-// |                      | when the screen changes                           | nothing answers a request: no wait    |
-// | X, a window manager  | asks the manager to maximise it, and asks again   | the manager owns the frame and knows  |
-// |                      | after every un-maximise, by whatever route (a     | the work area (panels); a size of our |
-// |                      | button, the keyboard, a resize, a double-click)   | own would hang off the screen         |
-// | Wayland compositor   | asks to be maximised; takes every size configured;| a maximised surface must take exactly |
-// |                      | asks again after every un-maximise                | the configured size                   |
-// | anything else        | fills the screen, its size fixed (offscreen)      | as on bare X                          |
+// | desktop              | what the form does                                | states            |
+// |----------------------|---------------------------------------------------|-------------------|
+// | X, no window manager | fills its monitor, its size fixed; fills it again | kFillsScreen      |
+// |                      | when the screen changes: nothing else sizes it    |                   |
+// | X, a window manager  | asks the manager to maximise it, and asks again   | kAsked, kKept,    |
+// |                      | after every un-maximise, by whatever route (a     | kLookingAgain,    |
+// |                      | button, the keyboard, a resize, a double-click):  | kQuiet, kGivenUp  |
+// |                      | the manager owns the frame and knows the panels   |                   |
+// | Wayland compositor   | asks to be maximised; takes every size configured;| kAsked, kGivenUp  |
+// |                      | asks again after every un-maximise                |                   |
+// | anything else        | fills the screen, its size fixed (offscreen)      | kHoldsScreen      |
+//
+// | state          | what it means                              | leaves it                          |
+// |----------------|--------------------------------------------|------------------------------------|
+// | kUnshown       | not shown yet                              | kShow: the row's first state       |
+// | kFillsScreen   | bare X: holds its monitor                  | a manager comes (re-choice)        |
+// | kHoldsScreen   | anything else: holds the screen            | never                              |
+// | kAsked         | asked; the manager has never yet been seen | seen maximised and whole: kKept;   |
+// |                | keeping the window maximised and whole     | kFightDrops drops: kGivenUp        |
+// | kKept          | the manager works: every un-maximise is a  | kUnanswered asks unseen: kQuiet;   |
+// |                | user's, answered however many and fast     | in name only: kLookingAgain        |
+// | kLookingAgain  | the last look saw the window maximised on a| whole: kKept; again in name only:  |
+// |                | frame that is not whole; one more decides  | drop and retake (kRefits), then    |
+// |                |                                            | kGivenUp                           |
+// | kQuiet         | a manager that works let the last asks     | an un-maximise, the work area:     |
+// |                | pass: nothing until the desk changes       | kKept                              |
+// | kGivenUp       | the manager fights: the frame fitted into  | a click or key, a new work area or |
+// |                | the work area, its size fixed; no asking   | manager: kAsked                    |
 //
 // Everywhere a full-screen state (the user's, the manager's) is left alone;
 // when it ends the form is maximised again.
@@ -25,29 +44,21 @@
 // Qt misses a drop that follows a maximise at once, and a manager may
 // ignore a request.
 //
-// Only a manager that has never kept the window maximised and whole (as
-// seen at a recheck, or at any move, resize or state change of the window),
-// yet drops it kFightDrops times in a row (each within kFightGapMs of the
-// one before), is not asked any more: the form then fits its frame into
-// the work area, its size fixed, and asks again at the next user action on
-// it or change of manager or work area. A manager that has kept it once
-// works, and every later un-maximise is a user's, answered however many
-// and however fast.
+// Only a manager that has never kept the window maximised and whole, yet
+// drops it kFightDrops times in a row (each within kFightGapMs of the one
+// before), is not asked any more. A manager may leave the window maximised
+// on a frame that no longer fits (a panel came while the window was full
+// screen): asking for a state the window has changes nothing, so the state
+// is dropped and taken again; after kRefits such tries the form fits
+// itself, as after a fight. A request that a manager which works lets pass
+// with no change is made at most kUnanswered times in a row. So the form
+// never asks forever.
 //
-// A manager may leave the window maximised on a frame that no longer fits
-// (a panel came while the window was full screen), or never move it at
-// all: asking for a state the window has changes nothing. Seen so at two
-// looks in a row, the state is dropped and taken again, so the manager fits
-// the window anew; after kRefits such tries the form fits itself, as after
-// a fight. A request that a manager which works lets pass with no change
-// at all is made at most kUnanswered times in a row, and the form is then
-// quiet until the desk changes (a manager, a work area). So the form never
-// asks forever.
-//
-// The machine below holds those decisions and nothing else: it sees no
-// widget and no X connection. Events go in, with a view of the desk to
-// read; requests come out as values, for the form to carry out.
+// The machine holds those decisions and nothing else: it sees no widget
+// and no X connection. Events go in, with a view of the desk to read at
+// that moment; requests come out as values, for the form to carry out.
 
+#include <string>
 #include <vector>
 
 #include <QRect>
@@ -57,6 +68,17 @@
 namespace desk {
 
 enum class Desktop { kBareX, kXManager, kWayland, kOther };
+
+enum class State {
+    kUnshown,
+    kFillsScreen,
+    kHoldsScreen,
+    kAsked,
+    kKept,
+    kLookingAgain,
+    kQuiet,
+    kGivenUp,
+};
 
 enum class Event {
     kShow,         // the form is to be shown maximised
@@ -95,6 +117,14 @@ struct Request {
 };
 using Requests = std::vector<Request>;
 
+// The names the tests' logs and failures print.
+const char* Name(Desktop desktop);
+const char* Name(State state);
+const char* Name(Event event);
+const char* Name(Request::Kind kind);
+std::string Describe(const Request& request);   // "Hold(0,37 1280x987)", "StartRecheck(500)"
+std::string Describe(const Requests& requests);  // "{ Unfix ShowMaximised StartRecheck(500) }"
+
 class Placement {
 public:
     static constexpr int kFightDrops = 10;
@@ -130,38 +160,52 @@ public:
     // What to do about `event`, reading the desk as it is now.
     Requests Handle(Event event, const DeskView& desk);
 
-    bool GaveUp() const { return gaveUp_; }
+    Desktop Row() const { return row_; }
+    State Now() const { return state_; }
+    bool GaveUp() const { return state_ == State::kGivenUp; }
 
 private:
+    // One event's work: the desk to read and the requests made so far.
+    struct Step {
+        const DeskView& desk;
+        Requests out;
+        void Emit(Request::Kind kind, QRect place = {}, int ms = 0) {
+            out.push_back({kind, place, ms});
+        }
+    };
+
     static Desktop RowFor(Platform platform, unsigned long manager);
 
-    void Choose();
-    void Answer(Event event);
-    void FillScreen();
-    void AnswerUnmaximise();
-    void Recheck();
-    void Refit();
-    void NoteKept();
-    bool Whole() const;
-    void GiveUp();
-    void AskAgain();
-    void FitWorkArea();
-    void DeskChanged();
-    void StartRecheck();
-    void Emit(Request::Kind kind, QRect place = {}, int ms = 0);
+    // One handler a state (those that share every answer share one).
+    void OnBareX(Event event, Step& s);
+    void OnManaged(Event event, Step& s);
+    void OnGivenUp(Event event, Step& s);
+
+    void Choose(Step& s);
+    void FillScreen(Step& s);
+    void AnswerUnmaximise(Step& s);
+    void Look(Step& s);
+    void NoteKept(Step& s);
+    void GiveUp(Step& s);
+    void AskAgain(Step& s);
+    void FitWorkArea(Step& s);
+    void StartRecheck(Step& s);
+    // The state of a manager that is asked and answers: kKept once it has
+    // kept the window, else kAsked.
+    State Managed() const { return guard_.Works() ? State::kKept : State::kAsked; }
 
     Desktop row_ = Desktop::kOther;
+    State state_ = State::kUnshown;
     unsigned long manager_ = 0;  // ManagerIdentity() when the row was chosen
-    bool gaveUp_ = false;        // the manager fights: no more requests
-    bool recheckPending_ = false;
-    bool rechoosePending_ = false;
-    bool inNameOnly_ = false;  // the last look saw the window maximised in name only
-    int refits_ = 0;           // since the desk last changed
-    int unanswered_ = 0;       // requests in a row the manager let pass unseen
+    // The timers that run; a recheck that falls due during a re-choice
+    // decides nothing on the old row's terms.
+    struct {
+        bool recheck = false;
+        bool rechoose = false;
+    } timers_;
+    int refits_ = 0;      // since the desk last changed
+    int unanswered_ = 0;  // requests in a row the manager let pass unseen
     FightGuard guard_;
-
-    const DeskView* desk_ = nullptr;  // during Handle
-    Requests out_;
 };
 
 }  // namespace desk

@@ -108,30 +108,7 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-const char* Name(Kind k) {
-    switch (k) {
-        case Kind::kShowMaximised: return "ShowMaximised";
-        case Kind::kAskManager: return "AskManager";
-        case Kind::kDropMaximised: return "DropMaximised";
-        case Kind::kHold: return "Hold";
-        case Kind::kUnfix: return "Unfix";
-        case Kind::kStartRecheck: return "StartRecheck";
-        case Kind::kStartRechoose: return "StartRechoose";
-    }
-    return "?";
-}
-
-std::string Text(const Requests& rs) {
-    std::string out = "{";
-    for (const Request& r : rs) {
-        out += std::string(" ") + Name(r.kind);
-        if (r.kind == Kind::kHold)
-            out += "(" + std::to_string(r.place.x()) + "," + std::to_string(r.place.y()) + " " +
-                   std::to_string(r.place.width()) + "x" + std::to_string(r.place.height()) + ")";
-        if (r.ms) out += "(" + std::to_string(r.ms) + ")";
-    }
-    return out + " }";
-}
+std::string Text(const Requests& rs) { return desk::Describe(rs); }
 
 // `n` steps of the same kind, or `n` times the same steps.
 std::vector<Step> Times(int n, const Step& step) { return std::vector<Step>(std::size_t(n), step); }

@@ -40,36 +40,6 @@ std::string Text(const QRect& r) {
            "x" + std::to_string(r.height());
 }
 
-const char* Name(Event e) {
-    switch (e) {
-        case Event::kShow: return "Show";
-        case Event::kStateNormal: return "StateNormal";
-        case Event::kStateMaximised: return "StateMaximised";
-        case Event::kStateMinimised: return "StateMinimised";
-        case Event::kStateFullScreen: return "StateFullScreen";
-        case Event::kMovedOrResized: return "MovedOrResized";
-        case Event::kUserInput: return "UserInput";
-        case Event::kManagerChanged: return "ManagerChanged";
-        case Event::kWorkAreaChanged: return "WorkAreaChanged";
-        case Event::kRecheckDue: return "RecheckDue";
-        case Event::kRechooseDue: return "RechooseDue";
-    }
-    return "?";
-}
-
-std::string Text(const desk::Request& r) {
-    switch (r.kind) {
-        case RequestKind::kShowMaximised: return "ShowMaximised";
-        case RequestKind::kAskManager: return "AskManager";
-        case RequestKind::kDropMaximised: return "DropMaximised";
-        case RequestKind::kHold: return "Hold " + Text(r.place);
-        case RequestKind::kUnfix: return "Unfix";
-        case RequestKind::kStartRecheck: return "StartRecheck " + std::to_string(r.ms);
-        case RequestKind::kStartRechoose: return "StartRechoose " + std::to_string(r.ms);
-    }
-    return "?";
-}
-
 }  // namespace
 
 const ManagerHabits& HabitsOf(ManagerKind kind) {
@@ -212,12 +182,11 @@ void SimulatedDesk::PanelsChanged() {
 // ---- The machine and Qt.
 
 void SimulatedDesk::Deliver(Event event) {
+    const desk::State before = machine_.Now();
     const desk::Requests requests = machine_.Handle(event, *this);
     Note([&] {
-        std::string line = std::string("machine hears ") + Name(event);
-        for (std::size_t i = 0; i < requests.size(); ++i)
-            line += (i ? ", " : " -> ") + Text(requests[i]);
-        return line;
+        return std::string("machine ") + desk::Name(before) + " hears " + desk::Name(event) +
+               " -> " + desk::Name(machine_.Now()) + " " + desk::Describe(requests);
     });
     for (const desk::Request& r : requests) Carry(r);
 }
