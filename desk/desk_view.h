@@ -37,7 +37,16 @@ public:
     // less the edges panels reserve). Empty when unknown.
     virtual QRect Frame() const = 0;
     virtual QMargins FrameExtents() const = 0;
+    // Where a maximised frame lies: the least the manager keeps free on the
+    // window's monitor (its own word, _NET_WORKAREA, and the windows' struts
+    // together), and the most it may take (the monitor less the struts
+    // alone: one _NET_WORKAREA spans every monitor, so it may cut a monitor
+    // no panel touches). The form fits itself into the least.
     virtual QRect WorkArea() const = 0;
+    virtual QRect WorkAreaAtMost() const { return WorkArea(); }
+    // The manager maximises windows at all (it lists the maximised states
+    // among those it supports); a tiler does not.
+    virtual bool ManagerMaximises() const { return true; }
     // The monitor holding `native`'s centre, with its scale.
     virtual Monitor MonitorOf(const QRect& native) const = 0;
     // The screen the form is on, in Qt's device-independent pixels.

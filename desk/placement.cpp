@@ -45,6 +45,11 @@ Requests Placement::Handle(Event event, const DeskView& desk) {
                 Choose(s);
             return std::move(s.out);
         }
+        case Event::kFullScreenAsked:
+            fullScreenAsked_ = true;
+            fullScreenAskedMs_ = desk.NowMs();
+            return {};
+        case Event::kStateFullScreen: fullScreenAsked_ = false; break;
         case Event::kRecheckDue:
             timers_.recheck = false;
             // A manager came, changed or went: nothing is decided on the old
@@ -56,7 +61,8 @@ Requests Placement::Handle(Event event, const DeskView& desk) {
     }
     switch (state_) {
         case State::kUnshown:
-        case State::kHoldsScreen: break;
+        case State::kHoldsScreen:
+        case State::kTiled: break;
         case State::kFillsScreen: OnBareX(event, s); break;
         case State::kAsked:
         case State::kKept:
@@ -90,8 +96,17 @@ void Placement::OnManaged(Event event, Step& s) {
         case Event::kStateMaximised: NoteKept(s); break;
         // A full screen is the user's to end, and a minimised window the
         // user's to bring back.
+        // The manager acted, or the window changed: the last request was not
+        // let pass unseen, whatever Qt made of it (it reads the state when it
+        // comes to it, and misses a maximise undone at once).
+        case Event::kStateWritten:
+            unanswered_ = 0;
+            if (state_ == State::kQuiet) state_ = State::kKept;
+            break;
         case Event::kMovedOrResized:
             if (!x) break;
+            unanswered_ = 0;
+            if (state_ == State::kQuiet) state_ = State::kKept;
             NoteKept(s);
             if (!timers_.recheck) StartRecheck(s);
             break;
@@ -116,8 +131,10 @@ void Placement::OnGivenUp(Event event, Step& s) {
         case Event::kUserInput: AskAgain(s); break;
         // The manager may still act on requests made before the form
         // gave up: the fit is made again after each of its moves.
+        // During a re-choice the move is the new manager's taking the window
+        // in, and the old row's fit would only fight it.
         case Event::kMovedOrResized:
-            if (row_ == Desktop::kXManager) FitWorkArea(s);
+            if (row_ == Desktop::kXManager && !timers_.rechoose) FitWorkArea(s);
             break;
         case Event::kWorkAreaChanged:
             refits_ = unanswered_ = 0;
@@ -144,7 +161,7 @@ void Placement::Choose(Step& s) {
             FillScreen(s);
             break;
         case Desktop::kXManager:
-            state_ = State::kAsked;
+            state_ = s.desk.ManagerMaximises() ? State::kAsked : State::kTiled;
             // No size is held: the manager owns the maximised size and may
             // change it, and a held one stops managers from maximising
             // (mutter refuses when the least size fills the work area,
@@ -152,8 +169,10 @@ void Placement::Choose(Step& s) {
             s.Emit(Kind::kUnfix);
             // A full screen the new manager keeps is left alone. A manager
             // that comes later adopts the window with the state Qt set.
-            if (!s.desk.Shown() || !s.desk.State().fullScreen) s.Emit(Kind::kShowMaximised);
-            StartRecheck(s);  // a manager may never answer at all
+            if (!s.desk.Shown() || !FullScreen(s)) s.Emit(Kind::kShowMaximised);
+            // A tiler takes the window into a tile whatever it asks: the
+            // first request is the only one.
+            if (state_ == State::kAsked) StartRecheck(s);  // a manager may never answer at all
             break;
         case Desktop::kWayland:
             state_ = State::kAsked;
@@ -171,6 +190,13 @@ void Placement::FillScreen(Step& s) {
 }
 
 void Placement::AnswerUnmaximise(Step& s) {
+    // An un-maximise on the way to a full screen (another program sends
+    // both at once): a maximise would reach the manager after the full
+    // screen and spoil it. The look settles it.
+    if (fullScreenAsked_ && row_ == Desktop::kXManager) {
+        StartRecheck(s);
+        return;
+    }
     if (guard_.Drop(s.desk.NowMs())) {
         GiveUp(s);
         return;
@@ -191,13 +217,21 @@ namespace {
 // little smaller is not maximised: it is where another manager, or the
 // form itself, put the window, which a manager that never maximises leaves
 // as it found it.
+//
+// What the user sees (the client and its title bar) must lie inside the
+// most the manager may take, and the frame cover the least it keeps free:
+// a manager may draw its borders past the screen's edges (the top border
+// taken as thick as the bottom one).
 bool Whole(const DeskView& desk) {
     const QRect frame = desk.Frame();
-    const QRect area = desk.WorkArea();
+    const QRect least = desk.WorkArea();
+    const QRect most = desk.WorkAreaAtMost().united(least);
+    const QMargins e = desk.FrameExtents();
+    const QRect seen = frame.marginsRemoved(QMargins(e.left(), e.bottom(), e.right(), e.bottom()));
     const int slack = 2 * int(std::ceil(desk.MonitorOf(frame).scale));
-    return area.contains(frame) && frame.left() - area.left() <= slack &&
-           frame.top() - area.top() <= slack && area.right() - frame.right() <= slack &&
-           area.bottom() - frame.bottom() <= slack;
+    return !frame.isEmpty() && most.contains(seen) && frame.left() - least.left() <= slack &&
+           frame.top() - least.top() <= slack && least.right() - frame.right() <= slack &&
+           least.bottom() - frame.bottom() <= slack;
 }
 
 }  // namespace
@@ -206,6 +240,12 @@ bool Whole(const DeskView& desk) {
 // on a frame that is not maximised (an idle manager keeps the state Qt
 // wrote before the first map): the form looks itself.
 void Placement::Look(Step& s) {
+    // A full screen asked for a moment ago: the manager is carrying it out.
+    if (fullScreenAsked_ && s.desk.NowMs() - fullScreenAskedMs_ < kRecheckMs) {
+        StartRecheck(s);
+        return;
+    }
+    fullScreenAsked_ = false;
     // Minimised or full screen: the user's to end.
     const WindowState state = s.desk.State();
     if (state.hidden || state.fullScreen) return;
@@ -280,7 +320,7 @@ void Placement::AskAgain(Step& s) {
     s.Emit(Kind::kUnfix);
     // Qt's maximise would end a full screen the user took meanwhile; its
     // end is answered like any un-maximise.
-    if (!s.desk.State().fullScreen) s.Emit(Kind::kShowMaximised);
+    if (!FullScreen(s)) s.Emit(Kind::kShowMaximised);
     if (row_ == Desktop::kXManager) StartRecheck(s);
 }
 
@@ -288,11 +328,18 @@ void Placement::AskAgain(Step& s) {
 // where a maximised one would lie, and stays that size. The frame of a
 // window that is not maximised may be wider than a maximised one's (side
 // borders), so the client is the work area less the borders of now.
+//
+// Never during a full screen: a size of the form's own would end it
+// (awesome drops the state at a resize).
 void Placement::FitWorkArea(Step& s) {
     const QRect area = s.desk.WorkArea();
-    if (area.isEmpty()) return;
+    if (area.isEmpty() || FullScreen(s)) return;
     const QRect client = area.marginsRemoved(s.desk.FrameExtents());
     s.Emit(Kind::kHold, DeviceIndependentInside(client, s.desk.MonitorOf(client)));
+}
+
+bool Placement::FullScreen(const Step& s) const {
+    return fullScreenAsked_ || s.desk.State().fullScreen;
 }
 
 void Placement::StartRecheck(Step& s) {

@@ -12,6 +12,8 @@
 // |                      | after every un-maximise, by whatever route (a     | kLookingAgain,    |
 // |                      | button, the keyboard, a resize, a double-click):  | kQuiet, kGivenUp  |
 // |                      | the manager owns the frame and knows the panels   |                   |
+// | X, a tiling manager  | takes its tile: asks once, then nothing; its size | kTiled            |
+// |                      | is never fixed, so a float gets its own size      |                   |
 // | Wayland compositor   | asks to be maximised; takes every size configured;| kAsked, kGivenUp  |
 // |                      | asks again after every un-maximise                |                   |
 // | anything else        | fills the screen, its size fixed (offscreen)      | kHoldsScreen      |
@@ -32,9 +34,12 @@
 // |                | pass: nothing until the desk changes       | kKept                              |
 // | kGivenUp       | the manager fights: the frame fitted into  | a click or key, a new work area or |
 // |                | the work area, its size fixed; no asking   | manager: kAsked                    |
+// | kTiled         | the manager maximises nothing (a tiler)    | a new manager (re-choice)          |
 //
-// Everywhere a full-screen state (the user's, the manager's) is left alone;
-// when it ends the form is maximised again.
+// Everywhere a full-screen state (the user's, the manager's, or one that
+// another program has just asked for) is left alone: the form neither
+// asks to be maximised nor sizes itself meanwhile. When it ends the form
+// is maximised again.
 //
 // Under an X manager the manager's word is trusted: the form is placed
 // when _NET_WM_STATE says maximised and the frame fills the work area of
@@ -42,7 +47,10 @@
 // Qt's scale. The form looks itself (kRecheckMs after asking, after each
 // move or resize, and when the work area changes) and asks again if not:
 // Qt misses a drop that follows a maximise at once, and a manager may
-// ignore a request.
+// ignore a request. The frame is whole when what the user sees of it (the
+// client and its title bar) lies inside the most the manager may take, and
+// the frame covers the least it keeps free: a manager may draw its borders
+// past the screen's edges.
 //
 // Only a manager that has never kept the window maximised and whole, yet
 // drops it kFightDrops times in a row (each within kFightGapMs of the one
@@ -51,8 +59,10 @@
 // screen): asking for a state the window has changes nothing, so the state
 // is dropped and taken again; after kRefits such tries the form fits
 // itself, as after a fight. A request that a manager which works lets pass
-// with no change is made at most kUnanswered times in a row. So the form
-// never asks forever.
+// with no change is made at most kUnanswered times in a row, and then
+// none until the desk changes: a new work area, an un-maximise, a move or
+// a resize, the manager writing the window's state. So the form never asks
+// forever.
 //
 // The machine holds those decisions and nothing else: it sees no widget
 // and no X connection. Events go in, with a view of the desk to read at
@@ -78,6 +88,7 @@ enum class State {
     kLookingAgain,
     kQuiet,
     kGivenUp,
+    kTiled,
 };
 
 enum class Event {
@@ -90,6 +101,8 @@ enum class Event {
     kUserInput,        // a click or key on the form, whichever control took it
     kManagerChanged,   // a manager appeared, was replaced or went, or took the window in
     kWorkAreaChanged,  // a panel came or went, the screen changed size
+    kFullScreenAsked,  // a request for a full screen of the window went to the manager
+    kStateWritten,     // the manager wrote the window's state: it acted, whatever Qt saw of it
     kRecheckDue,       // the timers the machine started
     kRechooseDue,
 };
@@ -190,6 +203,8 @@ private:
     void AskAgain(Step& s);
     void FitWorkArea(Step& s);
     void StartRecheck(Step& s);
+    // A full screen held, or asked for and not yet seen.
+    bool FullScreen(const Step& s) const;
     // The state of a manager that is asked and answers: kKept once it has
     // kept the window, else kAsked.
     State Managed() const { return guard_.Works() ? State::kKept : State::kAsked; }
@@ -205,6 +220,10 @@ private:
     } timers_;
     int refits_ = 0;      // since the desk last changed
     int unanswered_ = 0;  // requests in a row the manager let pass unseen
+    // A full screen asked for and not yet seen held: the manager may still
+    // be carrying it out, and a maximise now would spoil it.
+    bool fullScreenAsked_ = false;
+    qint64 fullScreenAskedMs_ = 0;
     FightGuard guard_;
 };
 

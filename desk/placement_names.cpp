@@ -23,6 +23,7 @@ const char* Name(State state) {
         case State::kLookingAgain: return "LookingAgain";
         case State::kQuiet: return "Quiet";
         case State::kGivenUp: return "GivenUp";
+        case State::kTiled: return "Tiled";
     }
     return "?";
 }
@@ -38,6 +39,8 @@ const char* Name(Event event) {
         case Event::kUserInput: return "UserInput";
         case Event::kManagerChanged: return "ManagerChanged";
         case Event::kWorkAreaChanged: return "WorkAreaChanged";
+        case Event::kFullScreenAsked: return "FullScreenAsked";
+        case Event::kStateWritten: return "StateWritten";
         case Event::kRecheckDue: return "RecheckDue";
         case Event::kRechooseDue: return "RechooseDue";
     }

@@ -95,14 +95,37 @@ Day RandomDay(std::uint64_t seed) {
         day.steps.push_back({pause, a});
         // Now and then the same again and again, as a user who holds a key
         // or clicks the restore button until something happens.
+        // Half the full screens come from another program's request, by the
+        // pause's parity: the day's other draws stay as they were.
+        a.byProgram = pause % 2 == 1;
         if (r.Below(8) == 0 && a.kind <= Kind::kInput)
             for (int n = 3 + r.Below(20); n > 0; --n) day.steps.push_back({30 + r.Below(270), a});
+    }
+    // Drawn last, so that a day that keeps its managers is the day it was
+    // before they came: half the days have each of the first four managers
+    // stand in for one that came later, and a tiler's day may end with a
+    // float.
+    if (r.Below(2) == 0) {
+        auto swap = [](ManagerKind& m) {
+            const auto i = std::size_t(m);
+            if (i < std::size(kMoreManagerKinds)) m = kMoreManagerKinds[i];
+        };
+        if (s.manager) swap(*s.manager);
+        for (Step& step : day.steps) swap(step.action.manager);
+        if (r.Below(2) == 0) day.steps.push_back({r.Below(3000), {Kind::kFloat}});
     }
     return day;
 }
 
 bool Inside(const QRect& frame, const QRect& area) {
     return !frame.isEmpty() && area.contains(frame);
+}
+
+// What the user sees of the window: the client and its title bar (a
+// manager may put the borders off the screen).
+QRect Seen(const SimulatedDesk& d) {
+    const QMargins e = d.FrameExtents();
+    return d.Client().adjusted(0, e.left() - e.top(), 0, 0);
 }
 
 // What is wrong with the window at the end of the day; empty when nothing.
@@ -118,24 +141,34 @@ std::string Judge(const SimulatedDesk& d) {
         if (!d.SizeFixed()) return "its size is not fixed on bare X";
         return {};
     }
-    if (HabitsOf(*manager).maximises && HabitsOf(*manager).hearsPrograms) {
-        if (d.UserWantsFullScreen()) {
-            if (!state.fullScreen) return "the user's full screen was lost";
-            if (frame != screen) return "full screen but not covering the screen";
-            return {};
-        }
+    const ManagerHabits& habits = HabitsOf(*manager);
+    if (d.UserWantsFullScreen() && habits.maximises) {
+        if (!state.fullScreen) return "the user's full screen was lost";
+        if (frame != screen) return "full screen but not covering the screen";
+        return {};
+    }
+    if (habits.tiles) {
+        if (d.SizeFixed()) return "its size is fixed under a tiler";
+        if (d.Floating())
+            return Inside(d.Client(), area) ? std::string() : "floated out of the work area";
+        if (d.Client() != area.marginsRemoved(habits.extents)) return "does not fill its tile";
+        return {};
+    }
+    if (habits.maximises && habits.hearsPrograms) {
         if (state.fullScreen) return "full screen that the user ended";
         if (!state.maximised) return "not maximised under a manager that works";
-        if (!Inside(frame, area)) return "maximised but the frame reaches out of the work area";
+        // Clear of every panel and bar.
+        if (!Inside(Seen(d), area)) return "maximised but the window reaches out of the work area";
         if (frame.width() * 10 < area.width() * 9 || frame.height() * 10 < area.height() * 9)
             return "maximised but the frame does not fill the work area";
         return {};
     }
     // One that lets the form's requests pass: the form can only stop asking.
     if (HabitsOf(*manager).maximises) return {};
-    // A manager that never maximises: the form fits itself once it gives up.
+    // A manager that never maximises: the form fits itself once it gives up
+    // (or a manager that came meanwhile put it where a maximised one goes).
     if (state.fullScreen && d.UserWantsFullScreen()) return {};
-    if (!Inside(frame, area)) return "not fitted: the frame reaches out of the work area";
+    if (!Inside(Seen(d), area)) return "not fitted: the window reaches out of the work area";
     const int slack = 2 * int(d.Screen().scale);  // rounding to device-independent pixels
     if (area.width() - frame.width() > slack || area.height() - frame.height() > slack)
         return "not fitted: the frame does not fill the work area";

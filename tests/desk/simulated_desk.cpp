@@ -33,6 +33,16 @@ constexpr ManagerHabits kHabits[] = {
     {ManagerKind::kIdle, "idle", QMargins(2, 18, 2, 2), 0, false, false, false, false, false,
      false},
     {ManagerKind::kDeaf, "deaf", QMargins(0, 30, 0, 0), 0, true, false, false, false, false, false},
+    // ... own bar (rows), bar is a strut, borders past the edge, ends full screen at a
+    // resize, tiles
+    {ManagerKind::kFluxbox, "fluxbox", QMargins(1, 22, 1, 1), 0, true, true, false, true, false,
+     false, 20, false, false, false, false},
+    {ManagerKind::kIcewm, "icewm", QMargins(2, 23, 2, 2), 0, true, true, false, true, false, false,
+     26, false, true, false, false},
+    {ManagerKind::kAwesome, "awesome", QMargins(1, 1, 1, 1), 0, true, true, false, true, false,
+     false, 21, true, false, true, false},
+    {ManagerKind::kTiler, "tiler", QMargins(2, 2, 2, 2), 0, true, false, false, true, false, false,
+     18, true, false, false, true},
 };
 
 std::string Text(const QRect& r) {
@@ -64,6 +74,7 @@ std::string Describe(const UserAction& a) {
         case K::kManagerReplace:
             return std::string(HabitsOf(a.manager).name) + " replaces the manager";
         case K::kManagerLeave: return "the manager leaves";
+        case K::kFloat: return "user floats the window";
     }
     return "?";
 }
@@ -89,10 +100,17 @@ std::optional<ManagerKind> SimulatedDesk::Manager() const {
     return manager_->habits->kind;
 }
 
-QRect SimulatedDesk::WorkArea() const {
+QRect SimulatedDesk::WorkAreaAtMost() const {
     const int s = int(monitor_.scale);
-    return monitor_.native.marginsRemoved(
-        QMargins(leftPanel_ ? kLeftPanel * s : 0, 0, 0, bottomPanel_ ? kBottomPanel * s : 0));
+    const int bar = manager_ && manager_->habits->barIsStrut ? manager_->habits->ownBar : 0;
+    return monitor_.native.marginsRemoved(QMargins(leftPanel_ ? kLeftPanel * s : 0, 0, 0,
+                                                   std::max(bar, bottomPanel_ ? kBottomPanel * s : 0)));
+}
+
+QRect SimulatedDesk::WorkArea() const {
+    QRect area = WorkAreaAtMost();
+    if (manager_) area.setBottom(std::min(area.bottom(), monitor_.native.bottom() - manager_->habits->ownBar));
+    return area;
 }
 
 QRect SimulatedDesk::ScreenGeometry() const {
@@ -136,6 +154,13 @@ void SimulatedDesk::Act(const UserAction& a) {
         case K::kFullScreenOn:
         case K::kFullScreenOff: {
             const bool on = a.kind == K::kFullScreenOn;
+            // The form hears a program's request at once, before the manager
+            // has carried it out.
+            if (on && a.byProgram && qtVisible_) At(1, [this] { Deliver(Event::kFullScreenAsked); });
+            // A manager's key, or a request, reaches only a window the
+            // manager has taken in by then: a new one reads the state when
+            // it takes the window in.
+            if (!manager_ || !manager_->adopted) break;
             ToManager([this, on](Running& m) {
                 if (!m.habits->maximises || !m.adopted) return;
                 userFullScreen_ = on;
@@ -167,6 +192,20 @@ void SimulatedDesk::Act(const UserAction& a) {
         case K::kManagerLeave:
             if (manager_) StopManager();
             break;
+        case K::kFloat:
+            ToManager([this](Running& m) {
+                if (!m.habits->tiles || !m.adopted || m.fullScreen || m.floating) return;
+                // At the size the window itself last asked for, in the middle,
+                // but never larger than the work area (i3's floating_maximum_size).
+                m.floating = true;
+                const QSize size = desk::ToScreenPixels(qtGeometry_, monitor_)
+                                       .size()
+                                       .boundedTo(WorkArea().size());
+                QRect client(QPoint(), size);
+                client.moveCenter(WorkArea().center());
+                SetClient(client);
+            });
+            break;
     }
 }
 
@@ -175,7 +214,9 @@ void SimulatedDesk::PanelsChanged() {
     At(Delay(1, 20), [this] { Deliver(Event::kWorkAreaChanged); });
     // A manager fits the windows it keeps maximised to the new area.
     ToManager([this](Running& m) {
-        if (m.habits->maximises && m.maximised && !m.fullScreen) FitBy(m);
+        if (m.habits->maximises && !m.fullScreen &&
+            (m.maximised || (m.habits->tiles && !m.floating && m.adopted)))
+            FitBy(m);
     });
 }
 
@@ -328,7 +369,12 @@ void SimulatedDesk::SetAtoms(Atoms atoms) {
                (atoms_.fullScreen ? " full-screen" : "") +
                (atoms_.maximised || atoms_.fullScreen ? "" : " empty");
     });
-    At(Delay(1, 15), [this] { QtLearnState(); });
+    // The form's watch hears every write; Qt reads the state only when it
+    // comes to it.
+    At(Delay(1, 15), [this] {
+        if (qtVisible_) Deliver(Event::kStateWritten);
+        QtLearnState();
+    });
 }
 
 // ---- The manager.
@@ -382,6 +428,14 @@ void SimulatedDesk::Adopt(Running& m) {
     exposed_ = true;
     if (!m.habits->maximises) return;
     const Atoms carried = atoms_;
+    if (m.habits->tiles) {
+        // Into a tile, whatever the window asked; a state it does not
+        // support is taken off.
+        FitBy(m);
+        if (carried.fullScreen) FullScreenBy(m, true);
+        AtomsBy(m);
+        return;
+    }
     if (carried.fullScreen) {
         // Full screen from the start: what it leaves it for is what this
         // manager would make of the window now.
@@ -396,7 +450,7 @@ void SimulatedDesk::Adopt(Running& m) {
 }
 
 void SimulatedDesk::MaximiseBy(Running& m) {
-    if (!m.habits->maximises || !m.adopted || m.maximised) return;
+    if (!m.habits->maximises || m.habits->tiles || !m.adopted || m.maximised) return;
     if (m.habits->dropsMaximisedWhenFixed && fixed_) {
         Note([] { return "manager will not maximise a window of fixed size"; });
         AtomsBy(m);
@@ -438,7 +492,7 @@ void SimulatedDesk::FullScreenBy(Running& m, bool on) {
     } else {
         m.fullScreen = false;
         extents_ = ExtentsOf(m);
-        if (m.maximised && m.habits->refitsAfterFullScreen)
+        if ((m.maximised || (m.habits->tiles && !m.floating)) && m.habits->refitsAfterFullScreen)
             FitBy(m);
         else
             // Back where it was: maximised at the size of before, however
@@ -451,7 +505,18 @@ void SimulatedDesk::FullScreenBy(Running& m, bool on) {
 // A resize takes the window out of its maximised state on every manager; a
 // full-screen window stays as it is.
 void SimulatedDesk::ConfigureBy(Running& m, const QRect& client, bool user) {
+    if (m.fullScreen && m.habits->endsFullScreenAtResize && !user) {
+        Note([] { return "manager ends the full screen at a program's resize"; });
+        m.fullScreen = false;
+        extents_ = ExtentsOf(m);
+        AtomsBy(m);
+    }
     if (m.fullScreen) return;
+    // A tile keeps its size; a floating window takes what it is given.
+    if (m.habits->tiles && !m.floating) {
+        FitBy(m);
+        return;
+    }
     if (m.habits->maximises && m.maximised) {
         m.maximised = false;
         AtomsBy(m);
@@ -463,8 +528,13 @@ void SimulatedDesk::ConfigureBy(Running& m, const QRect& client, bool user) {
 // corner, however far it then reaches.
 void SimulatedDesk::FitBy(Running& m) {
     Note([&] { return std::string(m.habits->name) + " fits the frame to the work area"; });
-    const QRect client = WorkArea().marginsRemoved(ExtentsOf(m));
-    SetClient(fixed_ ? QRect(client.topLeft(), *fixed_) : client);
+    QMargins inside = ExtentsOf(m);
+    // Only the title bar inside; the borders go off the screen.
+    if (m.habits->bordersPastEdge && !m.habits->tiles)
+        inside = QMargins(0, inside.top() - inside.left(), 0, 0);
+    const QRect client = WorkArea().marginsRemoved(inside);
+    // A tile is a tile, whatever size the window holds itself to.
+    SetClient(fixed_ && !m.habits->tiles ? QRect(client.topLeft(), *fixed_) : client);
 }
 
 void SimulatedDesk::AtomsBy(Running& m) {

@@ -25,10 +25,30 @@ namespace desk_test {
 
 // kDeaf maximises a window as it maps it, and by its own buttons and keys,
 // but lets every request from a program pass: the form's asks go unseen.
-enum class ManagerKind { kOpenbox, kMetacity, kMutter, kKwin, kXfwm4, kIdle, kDeaf };
+// kFluxbox and kIcewm reserve their own bar only in _NET_WORKAREA; icewm
+// puts a maximised frame's borders past the screen's edges; kAwesome's
+// bar is a strut on a window no client list names, and it ends a full
+// screen at any resize; kTiler maximises nothing and tiles every window.
+enum class ManagerKind {
+    kOpenbox,
+    kMetacity,
+    kMutter,
+    kKwin,
+    kXfwm4,
+    kIdle,
+    kDeaf,
+    kFluxbox,
+    kIcewm,
+    kAwesome,
+    kTiler,
+};
 inline constexpr ManagerKind kManagerKinds[] = {
     ManagerKind::kOpenbox, ManagerKind::kMetacity, ManagerKind::kMutter, ManagerKind::kKwin,
     ManagerKind::kXfwm4,   ManagerKind::kIdle,     ManagerKind::kDeaf};
+// The managers that came later, each in the place of one above: a random
+// day may swap them in.
+inline constexpr ManagerKind kMoreManagerKinds[] = {ManagerKind::kFluxbox, ManagerKind::kIcewm,
+                                                    ManagerKind::kAwesome, ManagerKind::kTiler};
 
 // How one manager treats a window, as measured on the real ones.
 struct ManagerHabits {
@@ -42,6 +62,11 @@ struct ManagerHabits {
     bool refitsAfterFullScreen;        // else back at the maximised size of before
     bool dropsMaximisedWhenFixed;      // min = max takes the maximised state off
     bool refusesWhenLeastSizeFills;    // will not maximise a window that cannot shrink
+    int ownBar = 0;                    // rows at the bottom its own bar takes, in screen pixels
+    bool barIsStrut = false;           // the bar reserves them by a strut, else in _NET_WORKAREA only
+    bool bordersPastEdge = false;      // a maximised frame's borders lie off the screen
+    bool endsFullScreenAtResize = false;
+    bool tiles = false;  // every window fills the work area, asked or not; no maximised state
 };
 const ManagerHabits& HabitsOf(ManagerKind kind);
 
@@ -68,10 +93,14 @@ struct UserAction {
         kManagerStart,    // `manager` takes the screen (only when none runs)
         kManagerReplace,  // `manager` replaces the one that runs
         kManagerLeave,
+        kFloat,  // a tiler's window taken out of its tile
     };
     Kind kind;
     ManagerKind manager = ManagerKind::kOpenbox;
     QSize size{};
+    // A full screen asked by another program's request, which the form
+    // hears too, rather than by the manager's own key.
+    bool byProgram = false;
 };
 std::string Describe(const UserAction& action);
 
@@ -96,6 +125,8 @@ public:
     QRect Frame() const override { return client_.marginsAdded(extents_); }
     QMargins FrameExtents() const override { return extents_; }
     QRect WorkArea() const override;
+    QRect WorkAreaAtMost() const override;
+    bool ManagerMaximises() const override { return !manager_ || !manager_->habits->tiles; }
     desk::Monitor MonitorOf(const QRect&) const override { return monitor_; }
     QRect ScreenGeometry() const override;
     qint64 NowMs() const override { return now_; }
@@ -107,6 +138,7 @@ public:
     bool SizeFixed() const { return fixed_ && *fixed_ == client_.size(); }
     // The last full screen the user asked for and a manager carried out.
     bool UserWantsFullScreen() const { return userFullScreen_; }
+    bool Floating() const { return manager_ && manager_->floating; }
     // When the form last asked the manager or the server for anything that
     // changes the window: an ask, a drop, a hold or a maximise Qt acted on.
     qint64 LastChangingRequestMs() const { return lastChangingRequest_; }
@@ -130,6 +162,7 @@ private:
         bool fullScreen = false;
         QRect restored;        // the client before it was maximised
         QRect beforeFull;      // the frame before full screen
+        bool floating = false;  // a tiler's window out of its tile
         qint64 busyUntil = 0;  // its messages are handled in order
     };
     struct Timed {
