@@ -26,8 +26,8 @@ namespace hn = hwy::HWY_NAMESPACE;
 #if HWY_TARGET == HWY_EMU128 || HWY_TARGET == HWY_SCALAR
 
 // Below the vector targets, the plain loop is the better code.
-void BlendRowKernel(PixelWord* dst, const PixelWord* src, std::size_t count, std::uint8_t alpha,
-                    std::uint32_t maskKey) {
+void BlendRowKernel(PixelWord* HWY_RESTRICT dst, const PixelWord* HWY_RESTRICT src,
+                    std::size_t count, std::uint8_t alpha, std::uint32_t maskKey) {
     BlendRowScalar(dst, src, count, alpha, maskKey);
 }
 
@@ -45,8 +45,8 @@ HWY_INLINE V Div255(V n, V magic) {
     return hn::ShiftRight<7>(hn::MulHigh(n, magic));
 }
 
-void BlendRowKernel(PixelWord* dst, const PixelWord* src, std::size_t count, std::uint8_t alpha,
-                    std::uint32_t maskKey) {
+void BlendRowKernel(PixelWord* HWY_RESTRICT dst, const PixelWord* HWY_RESTRICT src,
+                    std::size_t count, std::uint8_t alpha, std::uint32_t maskKey) {
     const hn::ScalableTag<std::uint32_t> d32;
     const hn::Repartition<std::uint16_t, decltype(d32)> d16;
     const std::size_t lanes = hn::Lanes(d32);
@@ -97,8 +97,8 @@ namespace compositing {
 
 HWY_EXPORT(BlendRowKernel);
 
-void BlendRow(PixelWord* dst, const PixelWord* src, std::size_t count, std::uint8_t alpha,
-              std::uint32_t maskKey) {
+void BlendRow(PixelWord* HWY_RESTRICT dst, const PixelWord* HWY_RESTRICT src, std::size_t count,
+              std::uint8_t alpha, std::uint32_t maskKey) {
     // BlendPixel keeps d whole here, top byte included, which the kernels'
     // arithmetic would clear.
     if (alpha == 0) return;

@@ -51,8 +51,10 @@ private:
 };
 
 // Frees the pixels of every picture that Get() has handed out and that
-// nobody holds any more (only its decoding does): a photograph the scene
-// no longer shows costs its compressed bytes only.
+// nobody holds any more (only its decoding does), and hands the freed pages
+// back to the system: a photograph the scene no longer shows costs its
+// compressed bytes only. A sweep of the whole process and of the heap, for
+// the code that has just stopped showing a picture to call.
 void ForgetUnheldPictures();
 
 // The picture of `path`, one decoding per path in the process, made by the

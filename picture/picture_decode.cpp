@@ -50,6 +50,14 @@ void JpegMessage(j_common_ptr info, int level) {
 
 void JpegSilent(j_common_ptr) {}
 
+// How a run of the JPEG decoder ended.
+enum class JpegResult {
+    kDecoded,      // what was asked for: the header, or the header and the pixels
+    kInvalid,      // damaged data, also what libjpeg would only warn about
+    kOutOfMemory,  // of the image's pixels or libjpeg's own
+    kLeftToQt,     // a kind Qt's reader decodes: not three channels
+};
+
 // The decoder's state lives outside the function that calls setjmp, so
 // that nothing it changes after setjmp is lost by the jump.
 struct JpegDecode {
@@ -63,26 +71,25 @@ struct JpegDecode {
         if (created) jpeg_destroy_decompress(&info);
     }
 
-    // 0 decoded, 1 invalid, 2 out of memory (of the image's pixels or
-    // libjpeg's own), 3 a kind left to Qt's reader (not three channels).
-    int Run(const QByteArray& bytes, bool headerOnly) {
+    JpegResult Run(const QByteArray& bytes, bool headerOnly) {
         info.err = jpeg_std_error(&errors.mgr);
         errors.mgr.error_exit = JpegFail;
         errors.mgr.emit_message = JpegMessage;
         errors.mgr.output_message = JpegSilent;
-        if (setjmp(errors.back)) return errors.outOfMemory ? 2 : 1;
+        if (setjmp(errors.back))
+            return errors.outOfMemory ? JpegResult::kOutOfMemory : JpegResult::kInvalid;
         jpeg_create_decompress(&info);
         created = true;
         jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
                      static_cast<unsigned long>(bytes.size()));
-        if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return 1;
-        if (headerOnly) return 0;
-        if (info.num_components != 3) return 3;
+        if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return JpegResult::kInvalid;
+        if (headerOnly) return JpegResult::kDecoded;
+        if (info.num_components != 3) return JpegResult::kLeftToQt;
         // Blue, green, red and a byte of 0xFF: the RGB32 word 0xFFRRGGBB.
         info.out_color_space = JCS_EXT_BGRX;
         image = Picture(static_cast<int>(info.image_width), static_cast<int>(info.image_height),
                         QImage::Format_RGB32);
-        if (image.isNull()) return 2;
+        if (image.isNull()) return JpegResult::kOutOfMemory;
         jpeg_start_decompress(&info);
         rows.resize(info.output_height);
         for (JDIMENSION y = 0; y < info.output_height; ++y)
@@ -91,7 +98,7 @@ struct JpegDecode {
             jpeg_read_scanlines(&info, rows.data() + info.output_scanline,
                                 info.output_height - info.output_scanline);
         jpeg_finish_decompress(&info);
-        return 0;
+        return JpegResult::kDecoded;
     }
 };
 
@@ -253,11 +260,12 @@ std::optional<Picture> DecodeDirect(const QByteArray& bytes, const QString& path
     if (IsJpeg(bytes)) {
         JpegDecode decode;
         switch (decode.Run(bytes, false)) {
-            case 0: return std::move(decode.image);
-            case 2: runtime::RaiseOutOfMemory();
-            case 3: return std::nullopt;
-            default: runtime::RaiseInvalidPicture(path.toStdString());
+            case JpegResult::kDecoded: return std::move(decode.image);
+            case JpegResult::kOutOfMemory: runtime::RaiseOutOfMemory();
+            case JpegResult::kLeftToQt: return std::nullopt;
+            case JpegResult::kInvalid: break;
         }
+        runtime::RaiseInvalidPicture(path.toStdString());
     }
     if (const std::optional<Bmp24> header = ReadBmp24Header(bytes))
         return DecodeBmp24(bytes, *header, path);
@@ -272,7 +280,7 @@ bool CutShort(const QByteArray& b) {
 QSize DirectPictureSize(const QByteArray& bytes) {
     if (IsJpeg(bytes)) {
         JpegDecode decode;
-        if (decode.Run(bytes, true) != 0) return {};
+        if (decode.Run(bytes, true) != JpegResult::kDecoded) return {};
         return QSize(static_cast<int>(decode.info.image_width),
                      static_cast<int>(decode.info.image_height));
     }

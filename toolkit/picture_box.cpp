@@ -45,7 +45,6 @@ void PictureBox::SetPicture(const picture::DeferredPicture& picture) {
         Resize(std::max(size.width(), 0), std::max(size.height(), 0));
     }
     update();
-    picture::ForgetUnheldPictures();
 }
 
 // A deferred picture stays with its decoding, not here, so that the
@@ -64,7 +63,6 @@ void PictureBox::SetPicture(const picture::Picture& picture) {
     ResetImage(QRect(0, 0, innerWidth_, innerHeight_));
     imageDirty_ = screenStale_ = QRegion();
     update();
-    picture::ForgetUnheldPictures();  // the picture this box showed before, if nobody else does
 }
 
 void PictureBox::Resize(int width, int height) {

@@ -32,6 +32,14 @@ constexpr toolkit::PictureBox::Settings kStore{false, true};
 // Restored placement of the window in the layout, in pixels.
 const QRect kRestoredPlacement(198, 49, 933, 743);
 
+// The schedule's one way of showing a store's picture: the picture `box`
+// showed before is then let go by its store, its pixels handed back to the
+// system, unless another box still shows it.
+void ShowFromStore(toolkit::PictureBox& box, const toolkit::PictureBox& store) {
+    box.SetPicture(store.GetPicture());
+    picture::ForgetUnheldPictures();
+}
+
 }  // namespace
 
 frmDemo::frmDemo(window::Services services)
@@ -219,14 +227,14 @@ void frmDemo::Timer2_Timer() {
     const auto row = ModelForMinute(state_.CurMinute);
     if (!row) return;
     toolkit::PictureBox* const stores[] = {&ModelA, &ModelB, &ModelC, &ModelD};
-    NewModel.SetPicture(stores[static_cast<int>(*row)]->GetPicture());
+    ShowFromStore(NewModel, *stores[static_cast<int>(*row)]);
 }
 
 void frmDemo::Timer3_Timer() {
     const auto row = BackgroundForMinute(state_.CurMinute);
     if (!row) return;
     toolkit::PictureBox* const stores[] = {&Back1, &Back2, &Back3, &back4, &Back5};
-    picBlend.SetPicture(stores[static_cast<int>(*row)]->GetPicture());
+    ShowFromStore(picBlend, *stores[static_cast<int>(*row)]);
 }
 
 // --- Markers ----------------------------------------------------------------------

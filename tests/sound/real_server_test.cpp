@@ -51,6 +51,23 @@ protected:
         return wave;
     }
 
+    // Plays `wave` `times` over with one MCICmd object while the sink's
+    // monitor records: busy_ gets how long each PlaySound held its caller,
+    // recorded_ what the sink played. A PlaySound that fails is a fatal
+    // failure: call it through ASSERT_NO_FATAL_FAILURE.
+    void PlayAndRecord(const std::filesystem::path& wave, int times = 1) {
+        sound_test::MonitorRecording recording(server_);
+        MCICmd player;
+        player.FileName(wave.string());
+        for (int i = 0; i < times; ++i) {
+            const Clock::time_point start = Clock::now();
+            ASSERT_EQ(player.PlaySound(), kTrue16) << "play " << i + 1 << "\n" << server_.Log();
+            busy_.push_back(
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start));
+        }
+        recorded_ = recording.Stop();
+    }
+
     // Checks that `sound` appears whole in `recording` from sample `at`,
     // its last 100 ms on their own for a clear message, and returns the
     // sample after it.
@@ -70,63 +87,46 @@ protected:
     }
 
     sound_test::SoundServer server_;
+    std::vector<std::chrono::milliseconds> busy_;
+    std::vector<short> recorded_;  // interleaved
 };
 
 TEST_F(RealSoundServer, PlaySoundReturnsOnlyAfterTheWholeSoundHasPlayed) {
     const std::filesystem::path wave = MakeSound(2.0);
-    const std::vector<short> sound = sound_test::DecodeToShort(wave);
-    sound_test::MonitorRecording recording(server_);
-    MCICmd player;
-    player.FileName(wave.string());
-
-    const Clock::time_point start = Clock::now();
-    ASSERT_EQ(player.PlaySound(), kTrue16) << server_.Log();
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-    const std::vector<short> recorded = recording.Stop();
+    ASSERT_NO_FATAL_FAILURE(PlayAndRecord(wave));
+    const std::chrono::milliseconds took = busy_[0];
     std::printf("a 2-s sound kept PlaySound busy for %lld ms\n",
                 static_cast<long long>(took.count()));
     RecordProperty("busy_ms", std::to_string(took.count()));
 
     EXPECT_GE(took, 2000ms - kSinkLead) << "returned before the sound could have been played";
     EXPECT_LT(took, 12000ms);  // the server adds a second or two; a loaded machine more
-    const std::size_t end = ExpectWholeSoundAt(recorded, sound_test::FindSound(recorded, 0), sound);
-    EXPECT_EQ(sound_test::FindSound(recorded, end), recorded.size())
+    const std::size_t end = ExpectWholeSoundAt(recorded_, sound_test::FindSound(recorded_, 0),
+                                               sound_test::DecodeToShort(wave));
+    EXPECT_EQ(sound_test::FindSound(recorded_, end), recorded_.size())
         << "something played after the sound";
 }
 
 // Shorter than the output's buffer: it plays although the buffer never fills.
 TEST_F(RealSoundServer, SoundShorterThanTheBufferPlaysWhole) {
     const std::filesystem::path wave = MakeSound(0.15);
-    const std::vector<short> sound = sound_test::DecodeToShort(wave);
-    sound_test::MonitorRecording recording(server_);
-    MCICmd player;
-    player.FileName(wave.string());
-
-    const Clock::time_point start = Clock::now();
-    ASSERT_EQ(player.PlaySound(), kTrue16) << server_.Log();
-    EXPECT_GE(Clock::now() - start, 150ms - kSinkLead);
-    const std::vector<short> recorded = recording.Stop();
-    ExpectWholeSoundAt(recorded, sound_test::FindSound(recorded, 0), sound);
+    ASSERT_NO_FATAL_FAILURE(PlayAndRecord(wave));
+    EXPECT_GE(busy_[0], 150ms - kSinkLead);
+    ExpectWholeSoundAt(recorded_, sound_test::FindSound(recorded_, 0),
+                       sound_test::DecodeToShort(wave));
 }
 
 TEST_F(RealSoundServer, SameObjectPlaysTheSoundAgain) {
     const std::filesystem::path wave = MakeSound(0.5);
+    ASSERT_NO_FATAL_FAILURE(PlayAndRecord(wave, 2));
+    EXPECT_GE(busy_[1], 500ms - kSinkLead);
+
     const std::vector<short> sound = sound_test::DecodeToShort(wave);
-    sound_test::MonitorRecording recording(server_);
-    MCICmd player;
-    player.FileName(wave.string());
-
-    ASSERT_EQ(player.PlaySound(), kTrue16) << server_.Log();
-    const Clock::time_point start = Clock::now();
-    ASSERT_EQ(player.PlaySound(), kTrue16);
-    EXPECT_GE(Clock::now() - start, 500ms - kSinkLead);
-    const std::vector<short> recorded = recording.Stop();
-
     const std::size_t first =
-        ExpectWholeSoundAt(recorded, sound_test::FindSound(recorded, 0), sound);
+        ExpectWholeSoundAt(recorded_, sound_test::FindSound(recorded_, 0), sound);
     const std::size_t second =
-        ExpectWholeSoundAt(recorded, sound_test::FindSound(recorded, first), sound);
-    EXPECT_EQ(sound_test::FindSound(recorded, second), recorded.size());
+        ExpectWholeSoundAt(recorded_, sound_test::FindSound(recorded_, first), sound);
+    EXPECT_EQ(sound_test::FindSound(recorded_, second), recorded_.size());
 }
 
 // The server takes no 64-bit float: the device falls back to 32-bit float,
@@ -136,18 +136,12 @@ TEST_F(RealSoundServer, FormatTheServerRefusesPlaysConverted) {
     sound_test::WriteSound(
         wave, TestWave{SF_FORMAT_WAV | SF_FORMAT_DOUBLE, kSinkRate, kSinkChannels, kSinkRate / 2},
         0.5);
-    sound_test::MonitorRecording recording(server_);
-    MCICmd player;
-    player.FileName(wave.string());
-
-    const Clock::time_point start = Clock::now();
-    ASSERT_EQ(player.PlaySound(), kTrue16) << server_.Log();
-    EXPECT_GE(Clock::now() - start, 500ms - kSinkLead);
-    const std::vector<short> recorded = recording.Stop();
-    const std::size_t at = sound_test::FindSound(recorded, 0);
+    ASSERT_NO_FATAL_FAILURE(PlayAndRecord(wave));
+    EXPECT_GE(busy_[0], 500ms - kSinkLead);
+    const std::size_t at = sound_test::FindSound(recorded_, 0);
     std::size_t last = at;
-    for (std::size_t i = at; i < recorded.size(); ++i)
-        if (recorded[i] != 0) last = i;
+    for (std::size_t i = at; i < recorded_.size(); ++i)
+        if (recorded_[i] != 0) last = i;
     EXPECT_NEAR(static_cast<double>(last / kSinkChannels - at / kSinkChannels), kSinkRate / 2, 2.0)
         << "the sound's length in the sink";
 }

@@ -5,6 +5,7 @@
 // at the schedule's tick for the others.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -129,24 +130,57 @@ TEST(DeferredPicture, LetsGoOfWhatNobodyHoldsAndDecodesItAgain) {
     }
 }
 
-// In the window: a background the canvas no longer shows is let go, the
-// one it shows is kept, and a background shown again is its file's pixels.
-TEST_F(WindowTest, TheScheduleLetsGoOfTheBackgroundItReplaced) {
-    controls().Form_Load();
-    auto& c = controls();
-    const qint64 back1 = c.Back1.GetPicture().cacheKey();
-    controls().state.CurMinute = 4;  // Back2
-    c.Timer3.Fire();
-    const qint64 back2 = c.Back2.GetPicture().cacheKey();
-    EXPECT_EQ(c.picBlend.GetPicture().cacheKey(), back2);
-    EXPECT_NE(c.Back1.GetPicture().cacheKey(), back1) << "Back1 kept after it was replaced";
+// In the window, for both schedules: a picture the working box no longer
+// shows is let go by its store, the one it shows is kept, and a picture
+// shown again is its file's pixels.
+struct Swap {
+    const char* name;
+    toolkit::Timer& (*timer)(test_support::frmDemoControls&);
+    toolkit::PictureBox& (*shown)(test_support::frmDemoControls&);  // the working box
+    toolkit::PictureBox& (*first)(test_support::frmDemoControls&);  // its store at start-up
+    toolkit::PictureBox& (*next)(test_support::frmDemoControls&);   // its store at `minute`
+    int minute, firstAgain;  // the schedule's minutes for `next` and for `first` again
+    const char* firstFile;
+};
 
-    controls().state.CurMinute = 56;  // Back1 again
-    c.Timer3.Fire();
-    EXPECT_EQ(c.picBlend.GetPicture().cacheKey(), c.Back1.GetPicture().cacheKey());
-    EXPECT_IMAGE_EQ(c.picBlend.GetPicture(),
-                    QImage(QString(assets::kBack1)).convertToFormat(QImage::Format_RGB32));
+void PrintTo(const Swap& s, std::ostream* os) { *os << s.name; }
+
+#define CONTROL(type, member) [](test_support::frmDemoControls& c) -> type& { return c.member; }
+
+const Swap kSwaps[] = {
+    {"Background", CONTROL(toolkit::Timer, Timer3), CONTROL(toolkit::PictureBox, picBlend),
+     CONTROL(toolkit::PictureBox, Back1), CONTROL(toolkit::PictureBox, Back2), 4, 56,
+     assets::kBack1},
+    {"Photograph", CONTROL(toolkit::Timer, Timer2), CONTROL(toolkit::PictureBox, NewModel),
+     CONTROL(toolkit::PictureBox, ModelB), CONTROL(toolkit::PictureBox, ModelA), 15, 25,
+     assets::kModelB},
+};
+
+class ScheduleSwap : public WindowTest, public testing::WithParamInterface<Swap> {};
+
+TEST_P(ScheduleSwap, LetsGoOfThePictureItReplaced) {
+    const Swap& s = GetParam();
+    auto& c = controls();
+    c.Form_Load();
+    const qint64 first = s.first(c).GetPicture().cacheKey();
+    ASSERT_EQ(s.shown(c).GetPicture().cacheKey(), first);
+
+    c.state.CurMinute = static_cast<std::int16_t>(s.minute);
+    s.timer(c).Fire();
+    const qint64 next = s.next(c).GetPicture().cacheKey();
+    EXPECT_EQ(s.shown(c).GetPicture().cacheKey(), next);
+    EXPECT_NE(s.first(c).GetPicture().cacheKey(), first) << "kept after it was replaced";
+
+    c.state.CurMinute = static_cast<std::int16_t>(s.firstAgain);
+    s.timer(c).Fire();
+    EXPECT_EQ(s.shown(c).GetPicture().cacheKey(), s.first(c).GetPicture().cacheKey());
+    EXPECT_NE(s.next(c).GetPicture().cacheKey(), next) << "kept after it was replaced";
+    EXPECT_IMAGE_EQ(s.shown(c).GetPicture(),
+                    QImage(QString(s.firstFile)).convertToFormat(QImage::Format_RGB32));
 }
+
+INSTANTIATE_TEST_SUITE_P(BothSchedules, ScheduleSwap, testing::ValuesIn(kSwaps),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A store whose picture cannot be decoded ends the program with the
 // run-time error when that picture is first needed, and not before.
