@@ -34,7 +34,9 @@ public:
     }
     QRect Frame() const override { return desk::FrameRect(Window()); }
     QMargins FrameExtents() const override { return desk::FrameExtents(Window()); }
-    QRect WorkArea() const override { return desk::WorkArea(Window()); }
+    QRect WorkArea() const override { return desk::ReadWorkAreas(Window()).least; }
+    QRect WorkAreaAtMost() const override { return desk::ReadWorkAreas(Window()).most; }
+    bool ManagerMaximises() const override { return desk::ManagerMaximises(); }
     desk::Monitor MonitorOf(const QRect& native) const override { return desk::MonitorOf(native); }
     QRect ScreenGeometry() const override {
         const QScreen* s = form_.screen();
@@ -73,8 +75,14 @@ void Form::ShowMaximized() {
         create();  // the hint must be on the window before its first map
         desk::AllowMaximiseWithoutButtons(windowHandle());
         watch_ = std::make_unique<desk::DeskWatch>(windowHandle(), [this](desk::DeskChange c) {
-            Handle(c == desk::DeskChange::kManager ? desk::Event::kManagerChanged
-                                                   : desk::Event::kWorkAreaChanged);
+            switch (c) {
+                case desk::DeskChange::kManager: Handle(desk::Event::kManagerChanged); break;
+                case desk::DeskChange::kWorkArea: Handle(desk::Event::kWorkAreaChanged); break;
+                case desk::DeskChange::kFullScreenAsked:
+                    Handle(desk::Event::kFullScreenAsked);
+                    break;
+                case desk::DeskChange::kStateWritten: Handle(desk::Event::kStateWritten); break;
+            }
         });
     }
     Handle(desk::Event::kShow);
