@@ -7,7 +7,7 @@
 
 #include <QWindow>
 
-#include "desk/x_pixels.h"
+#include "desk/x_monitors.h"
 #include "desk/xcb_connection.h"
 
 namespace desk {
@@ -88,8 +88,8 @@ void AllowMaximiseWithoutButtons(QWindow* window) {
     xcb_flush(c);
 }
 
-WindowState ReadState(QWindow* window) {
-    WindowState state;
+placement::WindowState ReadState(QWindow* window) {
+    placement::WindowState state;
     xcb_connection_t* c = Connection();
     if (!c || !window) return state;
     const auto atoms = Cardinals(c, WindowOf(window), Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM);

@@ -8,7 +8,7 @@
 #include <QMargins>
 #include <QRect>
 
-#include "desk/desk_view.h"
+#include "placement/desk_view.h"
 
 class QWindow;
 
@@ -40,7 +40,7 @@ void AllowMaximiseWithoutButtons(QWindow* window);
 
 // What the manager says of the window now (_NET_WM_STATE, read afresh:
 // Qt's own idea lags, and misses a drop that follows a maximise at once).
-WindowState ReadState(QWindow* window);
+placement::WindowState ReadState(QWindow* window);
 
 // Asks the manager to maximise the mapped window (the _NET_WM_STATE client
 // message a title-bar button sends). Qt does not send it again once it

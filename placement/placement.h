@@ -73,9 +73,9 @@
 
 #include <QRect>
 
-#include "desk/desk_view.h"
+#include "placement/desk_view.h"
 
-namespace desk {
+namespace placement {
 
 enum class Desktop { kBareX, kXManager, kWayland, kOther };
 
@@ -227,4 +227,4 @@ private:
     FightGuard guard_;
 };
 
-}  // namespace desk
+}  // namespace placement

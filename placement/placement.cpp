@@ -1,9 +1,9 @@
-#include "desk/placement.h"
+#include "placement/placement.h"
 
 #include <cmath>
 #include <utility>
 
-namespace desk {
+namespace placement {
 
 using Kind = Request::Kind;
 
@@ -347,4 +347,4 @@ void Placement::StartRecheck(Step& s) {
     s.Emit(Kind::kStartRecheck, {}, kRecheckMs);
 }
 
-}  // namespace desk
+}  // namespace placement

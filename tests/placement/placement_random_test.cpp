@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "runtime/split_mix64.h"
-#include "tests/desk/simulated_desk.h"
+#include "tests/placement/simulated_desk.h"
 
-namespace desk_test {
+namespace placement_test {
 namespace {
 
 using Kind = UserAction::Kind;
@@ -133,7 +133,7 @@ std::string Judge(const SimulatedDesk& d) {
     const qint64 quietFor = d.NowMs() - d.LastChangingRequestMs();
     if (quietFor < kQuietMs)
         return "still asking " + std::to_string(quietFor) + " ms before the end";
-    const desk::WindowState state = d.State();
+    const placement::WindowState state = d.State();
     const QRect frame = d.Frame(), area = d.WorkArea(), screen = d.Screen().native;
     const std::optional<ManagerKind> manager = d.Manager();
     if (!manager) {
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Restores as fast as a key repeats, on a manager that works: each
         // one answered, none taken for a fight.
         Scenario("RestoresInARowXfwm4", Under(M::kXfwm4),
-                 std::vector<Step>(2 * desk::Placement::kFightDrops, Do(150, Kind::kRestore))),
+                 std::vector<Step>(2 * placement::Placement::kFightDrops, Do(150, Kind::kRestore))),
         Scenario("ResizesInARowMetacity", Under(M::kMetacity),
                  {Do(500, Kind::kResize), Do(100, Kind::kResize), Do(100, Kind::kResize),
                   Do(100, Kind::kRestore), Do(100, Kind::kResize)}),
@@ -351,4 +351,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace desk_test
+}  // namespace placement_test

@@ -7,9 +7,9 @@
 #include <QMargins>
 #include <QRect>
 
-#include "desk/x_pixels.h"
+#include "placement/pixels.h"
 
-namespace desk {
+namespace placement {
 
 enum class Platform { kX, kWayland, kOther };
 
@@ -55,4 +55,4 @@ public:
     virtual qint64 NowMs() const = 0;
 };
 
-}  // namespace desk
+}  // namespace placement
