@@ -169,7 +169,8 @@ void Placement::Choose(Step& s) {
             s.Emit(Kind::kUnfix);
             // A full screen the new manager keeps is left alone. A manager
             // that comes later adopts the window with the state Qt set.
-            if (!s.desk.Shown() || !FullScreen(s)) s.Emit(Kind::kShowMaximised);
+            if (!s.desk.Shown() || (!FullScreen(s) && !s.desk.ToolkitFullScreen()))
+                s.Emit(Kind::kShowMaximised);
             // A tiler takes the window into a tile whatever it asks: the
             // first request is the only one.
             if (state_ == State::kAsked) StartRecheck(s);  // a manager may never answer at all
@@ -201,7 +202,7 @@ void Placement::AnswerUnmaximise(Step& s) {
         GiveUp(s);
         return;
     }
-    s.Emit(Kind::kShowMaximised);
+    if (!s.desk.ToolkitFullScreen()) s.Emit(Kind::kShowMaximised);
     if (row_ != Desktop::kXManager) return;
     // Qt asks only when it believes the window not maximised; after a
     // manager took the window in and dropped the state, only our own
@@ -320,7 +321,7 @@ void Placement::AskAgain(Step& s) {
     s.Emit(Kind::kUnfix);
     // Qt's maximise would end a full screen the user took meanwhile; its
     // end is answered like any un-maximise.
-    if (!FullScreen(s)) s.Emit(Kind::kShowMaximised);
+    if (!FullScreen(s) && !s.desk.ToolkitFullScreen()) s.Emit(Kind::kShowMaximised);
     if (row_ == Desktop::kXManager) StartRecheck(s);
 }
 

@@ -29,6 +29,7 @@ public:
     unsigned long ManagerIdentity() const override { return desk::ManagerIdentity(); }
     bool Shown() const override { return form_.isVisible(); }
     bool Exposed() const override { return Window() && Window()->isExposed(); }
+    bool ToolkitFullScreen() const override { return form_.isFullScreen(); }
     placement::WindowState State() const override {
         placement::WindowState state = desk::ReadState(Window());
         state.hidden |= form_.isMinimized();

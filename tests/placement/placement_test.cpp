@@ -36,6 +36,8 @@ struct FakeDesk : placement::DeskView {
     QRect frame = kRestored;
     QMargins extents = kTitleBar;
     QRect workArea = kScreen;
+    QRect workAreaAtMost;  // empty: the same as the work area
+    bool maximises = true;
     double scale = 1.0;
     qint64 now = 0;
 
@@ -47,6 +49,10 @@ struct FakeDesk : placement::DeskView {
     QRect Frame() const override { return frame; }
     QMargins FrameExtents() const override { return extents; }
     QRect WorkArea() const override { return workArea; }
+    QRect WorkAreaAtMost() const override {
+        return workAreaAtMost.isEmpty() ? workArea : workAreaAtMost;
+    }
+    bool ManagerMaximises() const override { return maximises; }
     placement::Monitor MonitorOf(const QRect&) const override { return {kScreen, {0, 0}, scale}; }
     QRect ScreenGeometry() const override {
         return QRect(0, 0, int(kScreen.width() / scale), int(kScreen.height() / scale));
@@ -414,6 +420,131 @@ INSTANTIATE_TEST_SUITE_P(
                              {Event::kRecheckDue, {}, Maximised, 500},
                              // A drop Qt never reports, seen after a move.
                              {Event::kMovedOrResized, {kRecheck}, Restored},
+                             {Event::kRecheckDue, kAnswer, nullptr, 500}})))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A bar the manager draws itself is reserved in its _NET_WORKAREA alone
+// (fluxbox, icewm): the least area it keeps free; a manager may put a
+// maximised frame's borders past the screen (icewm). Judged by what the
+// user sees: the client and its title bar.
+void ToolbarBelow(FakeDesk& d) {
+    d.workAreaAtMost = kScreen;
+    d.workArea = QRect(0, 0, 1280, 1004);
+}
+Change MaximisedAt(QRect frame, QMargins extents) {
+    return [frame, extents](FakeDesk& d) {
+        d.shown = true;
+        d.state = {true, false, false};
+        d.frame = frame;
+        d.extents = extents;
+    };
+}
+INSTANTIATE_TEST_SUITE_P(
+    WorkAreas, PlacementTest,
+    ::testing::Values(
+        Case{"ToolbarInTheManagersWordOnly", placement::Platform::kX, 7,
+             {{Event::kShow, {kUnfix, kShow, kRecheck}, ToolbarBelow},
+              {Event::kRecheckDue, {}, MaximisedAt(QRect(0, 0, 1280, 1004), {0, 19, 0, 3}), 500},
+              // Maximised over its own bar (fluxbox's fullMaximization): the
+              // manager's choice, which struts do not forbid.
+              {Event::kMovedOrResized, {kRecheck}, MaximisedAt(kScreen, {0, 19, 0, 0})},
+              {Event::kRecheckDue, {}, nullptr, 500},
+              // Short of the bar: not whole.
+              {Event::kMovedOrResized, {kRecheck},
+               MaximisedAt(QRect(0, 0, 1280, 990), {0, 19, 0, 3})},
+              {Event::kRecheckDue, {kRecheck}, nullptr, 500},
+              {Event::kRecheckDue, {kDrop, kRecheck}, nullptr, 500}}},
+        Case{"BordersPastTheScreensEdges", placement::Platform::kX, 7,
+             {{Event::kShow, {kUnfix, kShow, kRecheck}, ToolbarBelow},
+              {Event::kRecheckDue, {},
+               MaximisedAt(QRect(-5, -5, 1290, 1014), {5, 24, 5, 5}), 500},
+              // Its title bar off the top: not what a maximised window is.
+              {Event::kMovedOrResized, {kRecheck},
+               MaximisedAt(QRect(0, -21, 1280, 1025), {2, 21, 2, 2})},
+              {Event::kRecheckDue, {kRecheck}, nullptr, 500}}},
+        // One _NET_WORKAREA spans every monitor: on the monitor without the
+        // panel it cuts what the manager rightly gives.
+        Case{"AWorkAreaThatCutsTooMuch", placement::Platform::kX, 7,
+             {{Event::kShow, {kUnfix, kShow, kRecheck},
+               [](FakeDesk& d) {
+                   d.workAreaAtMost = kScreen;
+                   d.workArea = kWithPanel;
+               }},
+              {Event::kRecheckDue, {}, MaximisedAt(kScreen, kTitleBar), 500}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+void NoMaximising(FakeDesk& d) { d.maximises = false; }
+void Tiled(FakeDesk& d) {
+    d.shown = true;
+    d.state = {};
+    d.frame = QRect(7, 7, 1266, 1010);
+    d.extents = {};
+}
+
+// Full screens that another program asks for, tilers, and the quiet that
+// a sign of the desk ends.
+INSTANTIATE_TEST_SUITE_P(
+    Desks, PlacementTest,
+    ::testing::Values(
+        // A tiler lists no maximised state: asked once, never again, its
+        // size never fixed, whatever it does with the window.
+        Case{"TilerAskedOnce", placement::Platform::kX, 7,
+             {{Event::kShow, {kUnfix, kShow}, NoMaximising},
+              {Event::kMovedOrResized, {}, Tiled},
+              {Event::kStateNormal, {}},
+              {Event::kUserInput, {}},
+              {Event::kWorkAreaChanged, {}, PanelComes},
+              {Event::kStateFullScreen, {}, FullScreen},
+              {Event::kStateNormal, {}, Tiled},
+              // A manager that maximises takes its place: asked as usual.
+              {Event::kManagerChanged, {kRechoose}},
+              {Event::kRechooseDue, {kUnfix, kShow, kRecheck},
+               [](FakeDesk& d) {
+                   d.manager = 9;
+                   d.maximises = true;
+               },
+               300}}},
+        // An un-maximise and a full screen sent at once by another program:
+        // the full screen is heard first, and no maximise spoils it.
+        Case{"UnmaximiseOnTheWayToAFullScreen", placement::Platform::kX, 7,
+             Then(kPlaced, {{Event::kFullScreenAsked, {}},
+                            {Event::kStateNormal, {kRecheck}, Restored, 5},
+                            {Event::kStateFullScreen, {}, FullScreen, 20},
+                            {Event::kRecheckDue, {}, nullptr, 475},
+                            {Event::kStateNormal, kAnswer, Restored}})},
+        // A full screen asked for and refused: the look after it asks.
+        Case{"FullScreenAskedButRefused", placement::Platform::kX, 7,
+             Then(kPlaced, {{Event::kFullScreenAsked, {}},
+                            {Event::kStateNormal, {kRecheck}, Restored, 5},
+                            {Event::kRecheckDue, {kRecheck}, nullptr, 200},
+                            {Event::kRecheckDue, kAnswer, nullptr, 500}})},
+        // Given up, a full screen that comes is never fitted away.
+        Case{"GivenUpNeverFitsAFullScreen", placement::Platform::kX, 7,
+             Then(kFights, {{Event::kRecheckDue, {kFit}, nullptr, 500},
+                            {Event::kMovedOrResized, {}, FullScreen},
+                            {Event::kFullScreenAsked, {}},
+                            {Event::kMovedOrResized, {}, Restored}})},
+        // A manager that maximised and was undone at once, faster than Qt
+        // reads the state: its writes say it answered, so it is asked again.
+        Case{"WritesTellAnAnsweredRequest", placement::Platform::kX, 7,
+             Then(kPlaced,
+                  Then({{Event::kStateNormal, kAnswer, Restored}},
+                       Then(Times(Placement::kUnanswered,
+                                  {Event::kRecheckDue, kAnswer, nullptr, 500}),
+                            {{Event::kRecheckDue, {}, nullptr, 500},
+                             {Event::kStateWritten, {}},
+                             {Event::kMovedOrResized, {kRecheck}},
+                             {Event::kRecheckDue, kAnswer, nullptr, 500}})))},
+        // Quiet after the bound, the user's resize is a change of the desk.
+        Case{"AResizeEndsTheQuiet", placement::Platform::kX, 7,
+             Then(kPlaced,
+                  Then({{Event::kStateNormal, kAnswer, Restored}},
+                       Then(Times(Placement::kUnanswered,
+                                  {Event::kRecheckDue, kAnswer, nullptr, 500}),
+                            {{Event::kRecheckDue, {}, nullptr, 500},
+                             {Event::kRecheckDue, {}, nullptr, 500},
+                             {Event::kMovedOrResized, {kRecheck},
+                              [](FakeDesk& d) { d.frame = QRect(50, 50, 700, 500); }},
                              {Event::kRecheckDue, kAnswer, nullptr, 500}})))}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -119,6 +119,7 @@ public:
     unsigned long ManagerIdentity() const override { return manager_ ? manager_->identity : 0; }
     bool Shown() const override { return qtVisible_; }
     bool Exposed() const override { return exposed_; }
+    bool ToolkitFullScreen() const override { return qtState_.fullScreen; }
     placement::WindowState State() const override {
         return {atoms_.maximised, atoms_.fullScreen, false};
     }
