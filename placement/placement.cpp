@@ -293,7 +293,6 @@ void Placement::Look(Step& s) {
     // A manager that works let the last request pass: asked again a few
     // times, then left until the desk changes.
     if (state_ == State::kQuiet) return;
-    if (state_ == State::kQuiet) return;
     if (unanswered_ == kUnanswered) {
         state_ = State::kQuiet;
         unanswered_ = 0;

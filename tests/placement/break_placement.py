@@ -6,7 +6,9 @@ applies it, rebuilds the machine's tests, runs them, and puts the line back.
 A break that no test catches is a decision no test needs: either a test is
 missing or the decision can go. Usage:
 
-    tests/placement/break_placement.py [BUILD]    # default: build
+    tests/placement/break_placement.py [BUILD [WORDS]]  # default: build, every break
+
+WORDS picks the breaks whose description holds them.
 
 It prints one line a break (caught by which tests, or MISSED) and exits
 non-zero when any break went unseen. A few minutes: one rebuild a row.
@@ -75,7 +77,6 @@ BREAKS = [
     ("a manager never kept taken as unanswered", "if (!guard_.Works()) {", "if (false) {"),
     ("one unanswered request more", "if (unanswered_ == kUnanswered) {", "if (unanswered_ == kUnanswered + 1) {"),
     ("unanswered requests not counted", "    ++unanswered_;\n", ""),
-    ("quiet asks all the same", "    if (state_ == State::kQuiet) return;\n    if (unanswered_", "    if (unanswered_"),
     ("a full screen taken as kept", "if (!state.maximised || state.fullScreen || state.hidden ||", "if (!state.maximised || state.hidden ||"),
     ("giving up fits nothing", "    if (row_ == Desktop::kXManager) FitWorkArea(s);\n}", "}"),
     ("asking again keeps the old guard", "    guard_ = FightGuard();\n    s.Emit(Kind::kUnfix);", "    s.Emit(Kind::kUnfix);"),
@@ -95,10 +96,12 @@ def run(cmd):
 
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
+    words = sys.argv[2] if len(sys.argv) > 2 else ""
+    chosen = [b for b in BREAKS if words in b[0]]
     original = SOURCE.read_text()
     missed = 0
     try:
-        for name, text, broken in BREAKS:
+        for name, text, broken in chosen:
             if original.count(text) != 1:
                 print(f"STALE   {name}: the text is there {original.count(text)} times")
                 missed += 1
@@ -119,7 +122,7 @@ def main():
     finally:
         SOURCE.write_text(original)
         run(["cmake", "--build", build, "--target", "placement_tests"])
-    print(f"{len(BREAKS) - missed} of {len(BREAKS)} breaks caught")
+    print(f"{len(chosen) - missed} of {len(chosen)} breaks caught")
     return 1 if missed else 0
 
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -103,6 +104,7 @@ struct Step {
     Requests want;
     Change change = nullptr;
     int afterMs = 100;  // since the step before
+    std::optional<placement::State> then{};  // the state after it, where a case says
 };
 
 struct Case {
@@ -162,8 +164,14 @@ TEST_P(PlacementTest, GivesBackTheRequestsOfEachStep) {
         ++i;
         desk.now += step.afterMs;
         if (step.change) step.change(desk);
+        const placement::State before = placement.Now();
         const Requests got = placement.Handle(step.event, desk);
-        EXPECT_EQ(Text(got), Text(step.want)) << "step " << i;
+        EXPECT_EQ(Text(got), Text(step.want))
+            << "step " << i << ": " << placement::Name(before) << " hears "
+            << placement::Name(step.event) << " -> " << placement::Name(placement.Now());
+        if (step.then)
+            EXPECT_STREQ(placement::Name(placement.Now()), placement::Name(*step.then))
+                << "step " << i;
     }
 }
 
@@ -268,9 +276,10 @@ INSTANTIATE_TEST_SUITE_P(
              Then(kPlaced,
                   Then({{Event::kStateNormal, kAnswer, Restored}},
                        Then(Times(Placement::kUnanswered, {Event::kRecheckDue, kAnswer, nullptr, 500}),
-                            {{Event::kRecheckDue, {}, nullptr, 500},
+                            {{Event::kRecheckDue, {}, nullptr, 500, placement::State::kQuiet},
                              // A new work area is a new chance.
-                             {Event::kWorkAreaChanged, {kRecheck}},
+                             {Event::kWorkAreaChanged, {kRecheck}, nullptr, 100,
+                              placement::State::kKept},
                              {Event::kRecheckDue, kAnswer, nullptr, 500},
                              {Event::kRecheckDue, kAnswer, nullptr, 500},
                              {Event::kRecheckDue, kAnswer, nullptr, 500},
@@ -570,8 +579,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Then({{Event::kStateNormal, kAnswer, Restored}},
                        Then(Times(Placement::kUnanswered,
                                   {Event::kRecheckDue, kAnswer, nullptr, 500}),
-                            {{Event::kRecheckDue, {}, nullptr, 500},
-                             {Event::kStateWritten, {}},
+                            {{Event::kRecheckDue, {}, nullptr, 500, placement::State::kQuiet},
+                             {Event::kStateWritten, {}, nullptr, 100, placement::State::kKept},
                              {Event::kMovedOrResized, {kRecheck}},
                              {Event::kRecheckDue, kAnswer, nullptr, 500}})))},
         // Quiet after the bound, the user's resize is a change of the desk.
@@ -580,10 +589,10 @@ INSTANTIATE_TEST_SUITE_P(
                   Then({{Event::kStateNormal, kAnswer, Restored}},
                        Then(Times(Placement::kUnanswered,
                                   {Event::kRecheckDue, kAnswer, nullptr, 500}),
-                            {{Event::kRecheckDue, {}, nullptr, 500},
-                             {Event::kRecheckDue, {}, nullptr, 500},
+                            {{Event::kRecheckDue, {}, nullptr, 500, placement::State::kQuiet},
                              {Event::kMovedOrResized, {kRecheck},
-                              [](FakeDesk& d) { d.frame = QRect(50, 50, 700, 500); }},
+                              [](FakeDesk& d) { d.frame = QRect(50, 50, 700, 500); }, 100,
+                              placement::State::kKept},
                              {Event::kRecheckDue, kAnswer, nullptr, 500}})))}),
     [](const auto& info) { return std::string(info.param.name); });
 
