@@ -46,7 +46,7 @@ DEBS_PACKAGE = build-essential dpkg-dev debhelper devscripts lintian appstream d
 # the first frame arrive).
 DEBS_BENCH = libbenchmark-dev libsdl2-dev libpixman-1-dev xvfb openbox libx11-dev libxtst-dev libxrandr-dev libxcb-damage0-dev
 
-.PHONY: all deps deps-run test-deps build build-run test test-asan test-arm64 run install package package-check bench soak fuzz pictures format clean
+.PHONY: all deps deps-run test-deps build build-run test test-asan test-arm64 run install package package-check bench soak placement-days fuzz pictures format clean
 
 all: build
 
@@ -108,6 +108,13 @@ test-arm64:
 # A week of the window's life in simulated time (roughly a quarter of an hour).
 soak: build
 	$(BUILD)/bin/window_soak --days 7
+
+# The placement machine's random days at length, on every core: 100 M days
+# take about a minute on 15 cores (make test plays 4,000).
+PLACEMENT_DAYS ?= 100000000
+PLACEMENT_BASE_SEED ?= 20270115
+placement-days: build
+	tests/placement/run_days.sh $(BUILD)/bin/placement_tests $(PLACEMENT_DAYS) $(PLACEMENT_BASE_SEED) $(JOBS)
 
 # libFuzzer targets, built with clang: each runs FUZZ_SECONDS in turn.
 BUILD_FUZZ ?= build-fuzz

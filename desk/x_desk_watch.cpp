@@ -43,13 +43,17 @@ public:
         check_ = Atom(c, "_NET_SUPPORTING_WM_CHECK");
         workArea_ = Atom(c, "_NET_WORKAREA");
         gtkWorkAreas_ = Atom(c, "_GTK_WORKAREAS_D0");
+        wmState_ = Atom(c, "_NET_WM_STATE");
+        fullScreen_ = Atom(c, "_NET_WM_STATE_FULLSCREEN");
         // A new manager announces itself to the root's structure listeners
-        // (the MANAGER message); the root's properties carry the areas.
+        // (the MANAGER message); the root's properties carry the areas; the
+        // requests to the manager go to the root's substructure listeners.
         // Both questions go out together: one round trip.
         const auto rootAttributes = xcb_get_window_attributes(c, root_);
         const auto owner = xcb_get_selection_owner(c, wmS0_);
         AddEvents(c, root_, rootAttributes,
-                  XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
+                  XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                      XCB_EVENT_MASK_PROPERTY_CHANGE);
         WatchOwner(owner);
         xcb_flush(c);
     }
@@ -62,6 +66,11 @@ public:
                 const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
                 if (m->window == root_ && m->type == manager_ && m->data.data32[1] == wmS0_)
                     Manager();
+                // _NET_WM_STATE: the action (0 remove, 1 add, 2 toggle), two atoms.
+                if (m->window == window_ && m->type == wmState_ && m->format == 32 &&
+                    m->data.data32[0] != 0 &&
+                    (m->data.data32[1] == fullScreen_ || m->data.data32[2] == fullScreen_))
+                    changed_(DeskChange::kFullScreenAsked);
                 break;
             }
             case XCB_DESTROY_NOTIFY:
@@ -76,6 +85,8 @@ public:
                 break;
             case XCB_PROPERTY_NOTIFY: {
                 const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+                if (p->window == window_ && p->atom == wmState_)
+                    changed_(DeskChange::kStateWritten);
                 if (p->window != root_) break;
                 if (p->atom == check_) Manager();
                 if (p->atom == workArea_ || p->atom == gtkWorkAreas_)
@@ -112,7 +123,7 @@ private:
 
     xcb_connection_t* c_;
     xcb_window_t window_, root_ = XCB_WINDOW_NONE, owner_ = XCB_WINDOW_NONE;
-    xcb_atom_t wmS0_, manager_, check_, workArea_, gtkWorkAreas_;
+    xcb_atom_t wmS0_, manager_, check_, workArea_, gtkWorkAreas_, wmState_, fullScreen_;
     std::function<void(DeskChange)> changed_;
 };
 

@@ -7,7 +7,7 @@
 
 #include <QWindow>
 
-#include "desk/x_pixels.h"
+#include "desk/x_monitors.h"
 #include "desk/xcb_connection.h"
 
 namespace desk {
@@ -49,7 +49,9 @@ void PrepareAtoms() {
     xcb_connection_t* c = Connection();
     if (!c) return;
     RequestAtoms(c, {"_MOTIF_WM_HINTS", "WM_S0", "MANAGER", "_NET_SUPPORTING_WM_CHECK",
-                     "_NET_WORKAREA", "_GTK_WORKAREAS_D0", "_NET_WM_STATE",
+                     "_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "_GTK_WORKAREAS_D0",
+                     "_NET_CLIENT_LIST", "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT",
+                     "_NET_SUPPORTED", "_NET_WM_STATE",
                      "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
                      "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN", "_NET_FRAME_EXTENTS"});
 }
@@ -86,8 +88,8 @@ void AllowMaximiseWithoutButtons(QWindow* window) {
     xcb_flush(c);
 }
 
-WindowState ReadState(QWindow* window) {
-    WindowState state;
+placement::WindowState ReadState(QWindow* window) {
+    placement::WindowState state;
     xcb_connection_t* c = Connection();
     if (!c || !window) return state;
     const auto atoms = Cardinals(c, WindowOf(window), Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM);
@@ -185,7 +187,72 @@ void CutStrut(const std::vector<std::uint32_t>& s, QSize root, QRect& area) {
 
 }  // namespace
 
-QRect WorkArea(QWindow* window) {
+namespace {
+
+// The strut of each of `windows` (the partial one where it has one), asked
+// all at once: one round trip however many windows a desk has.
+std::vector<std::vector<std::uint32_t>> Struts(xcb_connection_t* c,
+                                               const std::vector<xcb_window_t>& windows) {
+    const xcb_atom_t partial = Atom(c, "_NET_WM_STRUT_PARTIAL"), plain = Atom(c, "_NET_WM_STRUT");
+    std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> asked;
+    for (const xcb_window_t w : windows)
+        asked.emplace_back(xcb_get_property(c, 0, w, partial, XCB_ATOM_CARDINAL, 0, 12),
+                           xcb_get_property(c, 0, w, plain, XCB_ATOM_CARDINAL, 0, 4));
+    auto take = [c](xcb_get_property_cookie_t cookie) {
+        xcb_generic_error_t* error = nullptr;  // the window may be gone
+        const Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(c, cookie, &error));
+        std::free(error);
+        if (!r || r->format != 32) return std::vector<std::uint32_t>{};
+        const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
+        return std::vector<std::uint32_t>(items, items + xcb_get_property_value_length(r.get()) / 4);
+    };
+    std::vector<std::vector<std::uint32_t>> out;
+    for (const auto& [p, q] : asked) {
+        auto s = take(p);
+        auto t = take(q);
+        out.push_back(s.empty() ? std::move(t) : std::move(s));
+    }
+    return out;
+}
+
+// The windows whose struts count: the manager's clients (docks it frames
+// sit below a frame) and every mapped child of the root (a manager's own
+// bar is no client).
+std::vector<xcb_window_t> StrutHolders(xcb_connection_t* c, xcb_window_t root) {
+    std::vector<xcb_window_t> out =
+        Cardinals(c, root, Atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+    if (!tree) return out;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int n = xcb_query_tree_children_length(tree.get());
+    std::vector<xcb_get_window_attributes_cookie_t> asked;
+    for (int i = 0; i < n; ++i) asked.push_back(xcb_get_window_attributes(c, children[i]));
+    for (int i = 0; i < n; ++i) {
+        xcb_generic_error_t* error = nullptr;
+        const Reply<xcb_get_window_attributes_reply_t> a(
+            xcb_get_window_attributes_reply(c, asked[std::size_t(i)], &error));
+        std::free(error);
+        if (a && a->map_state == XCB_MAP_STATE_VIEWABLE &&
+            std::find(out.begin(), out.end(), children[i]) == out.end())
+            out.push_back(children[i]);
+    }
+    return out;
+}
+
+// The manager's _NET_WORKAREA for the current desktop, or an empty one.
+QRect ManagersWorkArea(xcb_connection_t* c, xcb_window_t root) {
+    const auto areas = Cardinals(c, root, Atom(c, "_NET_WORKAREA"), XCB_ATOM_CARDINAL);
+    const auto current = Cardinals(c, root, Atom(c, "_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
+    std::size_t i = current.empty() ? 0 : 4 * std::size_t(current[0]);
+    if (i + 4 > areas.size()) i = 0;
+    if (areas.size() < 4) return {};
+    return QRect(int(areas[i]), int(areas[i + 1]), int(areas[i + 2]), int(areas[i + 3]));
+}
+
+}  // namespace
+
+WorkAreas ReadWorkAreas(QWindow* window) {
     xcb_connection_t* c = Connection();
     if (!c || !window) return {};
     const xcb_window_t root = Root(c);
@@ -202,17 +269,25 @@ QRect WorkArea(QWindow* window) {
             QRect(int(gtk[i]), int(gtk[i + 1]), int(gtk[i + 2]), int(gtk[i + 3])) & monitor;
         if (r.width() * r.height() > best.width() * best.height()) best = r;
     }
-    if (!best.isEmpty()) return best;
+    if (!best.isEmpty()) return {best, best};
 
     const QSize rootSize = RootSize(c);
-    QRect area = monitor;
-    const xcb_atom_t partial = Atom(c, "_NET_WM_STRUT_PARTIAL"), strut = Atom(c, "_NET_WM_STRUT");
-    for (const xcb_window_t w : Cardinals(c, root, Atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW)) {
-        auto s = Cardinals(c, w, partial, XCB_ATOM_CARDINAL);
-        if (s.empty()) s = Cardinals(c, w, strut, XCB_ATOM_CARDINAL);
-        CutStrut(s, rootSize, area);
-    }
-    return area;
+    QRect most = monitor;
+    for (const auto& strut : Struts(c, StrutHolders(c, root))) CutStrut(strut, rootSize, most);
+    // A bar the manager draws itself may be reserved only in its word.
+    const QRect least = most & ManagersWorkArea(c, root);
+    return {least.isEmpty() ? most : least, most};
+}
+
+bool ManagerMaximises() {
+    xcb_connection_t* c = Connection();
+    if (!c) return true;
+    const auto supported = Cardinals(c, Root(c), Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+    if (supported.empty()) return true;  // no word either way
+    auto has = [&](const char* name) {
+        return std::find(supported.begin(), supported.end(), Atom(c, name)) != supported.end();
+    };
+    return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
 }  // namespace desk

@@ -8,7 +8,7 @@
 #include <QMargins>
 #include <QRect>
 
-#include "desk/desk_view.h"
+#include "placement/desk_view.h"
 
 class QWindow;
 
@@ -40,7 +40,7 @@ void AllowMaximiseWithoutButtons(QWindow* window);
 
 // What the manager says of the window now (_NET_WM_STATE, read afresh:
 // Qt's own idea lags, and misses a drop that follows a maximise at once).
-WindowState ReadState(QWindow* window);
+placement::WindowState ReadState(QWindow* window);
 
 // Asks the manager to maximise the mapped window (the _NET_WM_STATE client
 // message a title-bar button sends). Qt does not send it again once it
@@ -59,11 +59,22 @@ QRect FrameRect(QWindow* window);
 QMargins FrameExtents(QWindow* window);
 
 // Where a maximised frame of the window lies on the monitor its frame is
-// on: the manager's own rectangle for that monitor where it publishes one
-// (_GTK_WORKAREAS_D0), otherwise the monitor less the edges that windows
-// reserve on it (docks, _NET_WM_STRUT_PARTIAL). Qt's available geometry
-// ignores both with two monitors, and _NET_WORKAREA is one rectangle
-// across all of them.
-QRect WorkArea(QWindow* window);
+// on (DeskView's WorkArea and WorkAreaAtMost). Where the manager publishes
+// one rectangle per monitor (_GTK_WORKAREAS_D0) both are that rectangle.
+// Otherwise the most is the monitor less the edges that windows reserve on
+// it (_NET_WM_STRUT_PARTIAL): the manager's clients, and every mapped
+// top-level window, since a manager's own bar is no client (awesome); the
+// least is that less the manager's _NET_WORKAREA too, where a manager
+// reserves the bar it draws itself (fluxbox, icewm). _NET_WORKAREA is one
+// rectangle across all monitors, and Qt's available geometry ignores all
+// of it with two monitors. Empty when the window's frame is unknown.
+struct WorkAreas {
+    QRect least, most;
+};
+WorkAreas ReadWorkAreas(QWindow* window);
+
+// The manager lists both maximised states among those it supports
+// (_NET_SUPPORTED), or says nothing of them; a tiler lists neither.
+bool ManagerMaximises();
 
 }  // namespace desk

@@ -4,38 +4,43 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include "desk/x_desk_watch.h"
 #include "desk/x_desktop.h"
-#include "desk/x_pixels.h"
+#include "desk/x_monitors.h"
+#include "placement/placement.h"
 
 namespace toolkit {
 
 // The desk as the placement reads it: Qt's word for the form itself, the
 // X server's for the manager, the frame and the work area (nothing off X).
-class Form::Desk : public desk::DeskView {
+class Form::Desk : public placement::DeskView {
 public:
     explicit Desk(Form& form) : form_(form) { clock_.start(); }
 
-    desk::Platform Kind() const override {
+    placement::Platform Kind() const override {
         const QString platform = QGuiApplication::platformName();
-        if (platform.startsWith(QLatin1String("wayland"))) return desk::Platform::kWayland;
-        if (platform == QLatin1String("xcb")) return desk::Platform::kX;
-        return desk::Platform::kOther;
+        if (platform.startsWith(QLatin1String("wayland"))) return placement::Platform::kWayland;
+        if (platform == QLatin1String("xcb")) return placement::Platform::kX;
+        return placement::Platform::kOther;
     }
     unsigned long ManagerIdentity() const override { return desk::ManagerIdentity(); }
     bool Shown() const override { return form_.isVisible(); }
     bool Exposed() const override { return Window() && Window()->isExposed(); }
-    desk::WindowState State() const override {
-        desk::WindowState state = desk::ReadState(Window());
+    bool ToolkitFullScreen() const override { return form_.isFullScreen(); }
+    placement::WindowState State() const override {
+        placement::WindowState state = desk::ReadState(Window());
         state.hidden |= form_.isMinimized();
         return state;
     }
     QRect Frame() const override { return desk::FrameRect(Window()); }
     QMargins FrameExtents() const override { return desk::FrameExtents(Window()); }
-    QRect WorkArea() const override { return desk::WorkArea(Window()); }
-    desk::Monitor MonitorOf(const QRect& native) const override { return desk::MonitorOf(native); }
+    QRect WorkArea() const override { return desk::ReadWorkAreas(Window()).least; }
+    QRect WorkAreaAtMost() const override { return desk::ReadWorkAreas(Window()).most; }
+    bool ManagerMaximises() const override { return desk::ManagerMaximises(); }
+    placement::Monitor MonitorOf(const QRect& native) const override { return desk::MonitorOf(native); }
     QRect ScreenGeometry() const override {
         const QScreen* s = form_.screen();
         return s ? s->geometry() : QRect();
@@ -49,15 +54,62 @@ private:
     QElapsedTimer clock_;
 };
 
-Form::Form() : desk_(std::make_unique<Desk>(*this)) {
+// The machine, the desk it reads, its timers and the watch on the desk:
+// what the form hears goes in as events, and the requests come back out
+// to the form.
+class Form::Placing {
+public:
+    explicit Placing(Form& form) : form_(form), desk_(form) {
+        recheck_.setSingleShot(true);
+        QObject::connect(&recheck_, &QTimer::timeout, &form,
+                         [this] { Handle(placement::Event::kRecheckDue); });
+        rechoose_.setSingleShot(true);
+        QObject::connect(&rechoose_, &QTimer::timeout, &form,
+                         [this] { Handle(placement::Event::kRechooseDue); });
+    }
+
+    void Watch(QWindow* window) {
+        watch_ = std::make_unique<desk::DeskWatch>(window, [this](desk::DeskChange c) {
+            using placement::Event;
+            switch (c) {
+                case desk::DeskChange::kManager: Handle(Event::kManagerChanged); break;
+                case desk::DeskChange::kWorkArea: Handle(Event::kWorkAreaChanged); break;
+                case desk::DeskChange::kFullScreenAsked: Handle(Event::kFullScreenAsked); break;
+                case desk::DeskChange::kStateWritten: Handle(Event::kStateWritten); break;
+            }
+        });
+    }
+
+    void Handle(placement::Event event) {
+        for (const placement::Request& r : machine_.Handle(event, desk_)) Carry(r);
+    }
+
+private:
+    void Carry(const placement::Request& r) {
+        using Kind = placement::Request::Kind;
+        switch (r.kind) {
+            case Kind::kShowMaximised: form_.showMaximized(); break;
+            case Kind::kAskManager: desk::RequestMaximised(form_.windowHandle()); break;
+            case Kind::kDropMaximised: desk::RequestDropMaximised(form_.windowHandle()); break;
+            case Kind::kHold: form_.Hold(r.place); break;
+            case Kind::kUnfix: form_.Unfix(); break;
+            case Kind::kStartRecheck: recheck_.start(r.ms); break;
+            case Kind::kStartRechoose: rechoose_.start(r.ms); break;
+        }
+    }
+
+    Form& form_;
+    Desk desk_;
+    placement::Placement machine_;
+    QTimer recheck_;
+    QTimer rechoose_;
+    std::unique_ptr<desk::DeskWatch> watch_;
+};
+
+Form::Form() {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    recheck_.setSingleShot(true);
-    QObject::connect(&recheck_, &QTimer::timeout, this,
-                     [this] { Handle(desk::Event::kRecheckDue); });
-    rechoose_.setSingleShot(true);
-    QObject::connect(&rechoose_, &QTimer::timeout, this,
-                     [this] { Handle(desk::Event::kRechooseDue); });
+    placing_ = std::make_unique<Placing>(*this);
 }
 
 Form::~Form() = default;
@@ -72,29 +124,9 @@ void Form::ShowMaximized() {
         desk::PrepareAtoms();
         create();  // the hint must be on the window before its first map
         desk::AllowMaximiseWithoutButtons(windowHandle());
-        watch_ = std::make_unique<desk::DeskWatch>(windowHandle(), [this](desk::DeskChange c) {
-            Handle(c == desk::DeskChange::kManager ? desk::Event::kManagerChanged
-                                                   : desk::Event::kWorkAreaChanged);
-        });
+        placing_->Watch(windowHandle());
     }
-    Handle(desk::Event::kShow);
-}
-
-void Form::Handle(desk::Event event) {
-    for (const desk::Request& r : placement_.Handle(event, *desk_)) Carry(r);
-}
-
-void Form::Carry(const desk::Request& r) {
-    using Kind = desk::Request::Kind;
-    switch (r.kind) {
-        case Kind::kShowMaximised: showMaximized(); break;
-        case Kind::kAskManager: desk::RequestMaximised(windowHandle()); break;
-        case Kind::kDropMaximised: desk::RequestDropMaximised(windowHandle()); break;
-        case Kind::kHold: Hold(r.place); break;
-        case Kind::kUnfix: Unfix(); break;
-        case Kind::kStartRecheck: recheck_.start(r.ms); break;
-        case Kind::kStartRechoose: rechoose_.start(r.ms); break;
-    }
+    placing_->Handle(placement::Event::kShow);
 }
 
 // Puts the form at `place`, its size fixed there; nothing is asked of the
@@ -119,19 +151,19 @@ bool Form::event(QEvent* e) {
     // A click or key that no control took reaches the form as a copy, not
     // marked as coming from the window system; it is the user's all the same.
     if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) {
-        Handle(desk::Event::kUserInput);
+        placing_->Handle(placement::Event::kUserInput);
         return handled;
     }
     if (!e->spontaneous()) return handled;
     switch (e->type()) {
         case QEvent::WindowStateChange:
-            Handle(isFullScreen()  ? desk::Event::kStateFullScreen
-                   : isMinimized() ? desk::Event::kStateMinimised
-                   : isMaximized() ? desk::Event::kStateMaximised
-                                   : desk::Event::kStateNormal);
+            placing_->Handle(isFullScreen()  ? placement::Event::kStateFullScreen
+                             : isMinimized() ? placement::Event::kStateMinimised
+                             : isMaximized() ? placement::Event::kStateMaximised
+                                             : placement::Event::kStateNormal);
             break;
         case QEvent::Move:
-        case QEvent::Resize: Handle(desk::Event::kMovedOrResized); break;
+        case QEvent::Resize: placing_->Handle(placement::Event::kMovedOrResized); break;
         default: break;
     }
     return handled;

@@ -2,23 +2,17 @@
 // A top-level form: caption, icon, a fixed border with the close button but
 // no minimise or maximise button, opened maximised.
 //
-// Where the form lies is desk::Placement's to decide (its header holds the
-// policy, one row per desktop); the form tells it what the window system
-// says and carries out what it asks.
+// Where the form lies is the placement machine's to decide
+// (placement/placement.h holds the policy, one row per desktop); the form
+// tells it what the window system says and carries out what it asks, all
+// out of sight of this interface.
 
 #include <memory>
 
 #include <QIcon>
 #include <QRect>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
-
-#include "desk/placement.h"
-
-namespace desk {
-class DeskWatch;
-}  // namespace desk
 
 namespace toolkit {
 
@@ -43,17 +37,12 @@ protected:
 
 private:
     class Desk;
+    class Placing;
 
-    void Handle(desk::Event event);
-    void Carry(const desk::Request& request);
     void Hold(const QRect& place);
     void Unfix();
 
-    desk::Placement placement_;
-    std::unique_ptr<Desk> desk_;
-    QTimer recheck_{this};
-    QTimer rechoose_{this};
-    std::unique_ptr<desk::DeskWatch> watch_;
+    std::unique_ptr<Placing> placing_;
 };
 
 }  // namespace toolkit

@@ -4,6 +4,7 @@
 // values are rounded into an 8-bit image.
 
 #include <QImage>
+#include <span>
 #include <vector>
 
 #include "rng.h"
@@ -29,13 +30,12 @@ struct Stop {
     double at;
     Rgb c;
 };
-template <std::size_t N>
-Rgb Ramp(const Stop (&stops)[N], double t) {
+inline Rgb Ramp(std::span<const Stop> stops, double t) {
     if (t <= stops[0].at) return stops[0].c;
-    for (std::size_t i = 1; i < N; ++i)
+    for (std::size_t i = 1; i < stops.size(); ++i)
         if (t <= stops[i].at)
             return Mix(stops[i - 1].c, stops[i].c, SmoothStep(stops[i - 1].at, stops[i].at, t));
-    return stops[N - 1].c;
+    return stops.back().c;
 }
 
 class RgbCanvas {

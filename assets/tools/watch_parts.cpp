@@ -273,4 +273,62 @@ void Bracelet(QPainter& p, const QRectF& r, int rows, const Metal& m) {
     p.restore();
 }
 
+QPointF Polar(QPointF c, double angleDeg, double r) {
+    const double a = angleDeg * M_PI / 180.0;
+    return {c.x() + r * std::sin(a), c.y() - r * std::cos(a)};
+}
+
+void Disc(QPainter& p, QPointF c, double r, const QBrush& brush, const QPen& pen) {
+    p.setPen(pen);
+    p.setBrush(brush);
+    p.drawEllipse(c, r, r);
+}
+
+void DialFace(QPainter& p, QPointF c, double r, QColor base) {
+    QRadialGradient g(c + QPointF(-r * 0.4, -r * 0.45), r * 1.7);
+    g.setColorAt(0, base.lighter(135));
+    g.setColorAt(0.55, base);
+    g.setColorAt(1, base.darker(160));
+    Disc(p, c, r, g);
+}
+
+void Crystal(QPainter& p, QPointF c, double r) {
+    QPainterPath glass;
+    glass.addEllipse(c, r, r);
+    QPainterPath band;
+    band.addEllipse(QRectF(c.x() - r * 1.7, c.y() - r * 2.25, r * 2.5, r * 2.05));
+    QLinearGradient g(c + QPointF(-r, -r), c);
+    g.setColorAt(0, QColor(255, 255, 255, 70));
+    g.setColorAt(1, QColor(255, 255, 255, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawPath(glass.intersected(band));
+}
+
+void CentreCap(QPainter& p, QPointF c, double r, const Metal& m) {
+    QRadialGradient g(c + QPointF(-r * 0.3, -r * 0.3), r * 1.2);
+    g.setColorAt(0, m.light);
+    g.setColorAt(1, m.dark);
+    Disc(p, c, r, g);
+}
+
+void ThinHand(QPainter& p, QPointF c, double angle, double length, double tail, QColor colour,
+              double width) {
+    p.save();
+    p.setPen(QPen(QColor(0, 0, 0, 60), width, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(Polar(c, angle + 180, tail) + QPointF(1.2, 1.6),
+               Polar(c, angle, length) + QPointF(1.2, 1.6));
+    p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(Polar(c, angle + 180, tail), Polar(c, angle, length));
+    p.restore();
+}
+
+void Buckle(QPainter& p, QRectF r, const Metal& m) {
+    QPainterPath frame;
+    frame.addRoundedRect(r, r.height() * 0.45, r.height() * 0.45);
+    QPainterPath hole;
+    hole.addRoundedRect(r.adjusted(4, 4, -4, -4), r.height() * 0.3, r.height() * 0.3);
+    MetalFill(p, frame.subtracted(hole), m);
+}
+
 }  // namespace assets::tools

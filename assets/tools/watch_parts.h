@@ -11,6 +11,9 @@
 
 namespace assets::tools {
 
+// The point `r` from c along `angleDeg` (0 = 12 o'clock, clockwise).
+QPointF Polar(QPointF c, double angleDeg, double r);
+
 // A metal finish as three tones: highlight, body and shadow.
 struct Metal {
     QColor light, mid, dark;
@@ -57,5 +60,25 @@ void LeatherStrap(QPainter& p, const QRectF& r, QColor leather, QColor thread, b
 
 // A bracelet of `rows` three-piece links filling `r` (vertical).
 void Bracelet(QPainter& p, const QRectF& r, int rows, const Metal& m);
+
+// A buckle frame filling `r`, its middle open.
+void Buckle(QPainter& p, QRectF r, const Metal& m);
+
+// A disc filled with `brush`, outlined with `pen`; leaves both on p.
+void Disc(QPainter& p, QPointF c, double r, const QBrush& brush, const QPen& pen = Qt::NoPen);
+
+// A round dial face of colour `base`, lit from the upper left.
+void DialFace(QPainter& p, QPointF c, double r, QColor base);
+
+// The crystal's reflection: a pale crescent across the glass's upper left.
+void Crystal(QPainter& p, QPointF c, double r);
+
+// The domed cap over the hands' pivot.
+void CentreCap(QPainter& p, QPointF c, double r, const Metal& m);
+
+// A thin hand of even `width` along `angle`, `tail` behind the centre,
+// with its shadow.
+void ThinHand(QPainter& p, QPointF c, double angle, double length, double tail, QColor colour,
+              double width);
 
 }  // namespace assets::tools

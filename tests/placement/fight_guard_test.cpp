@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "desk/placement.h"
+#include "placement/placement.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ std::vector<qint64> Joined(std::vector<qint64> a, const std::vector<qint64>& b) 
 class FightGuard : public ::testing::TestWithParam<Case> {};
 
 TEST_P(FightGuard, GivesUpOnlyOnAManagerThatFightsBack) {
-    desk::Placement::FightGuard guard;
+    placement::Placement::FightGuard guard;
     int gaveUpAt = 0;
     for (std::size_t i = 0; i < GetParam().drops.size() && !gaveUpAt; ++i) {
         if (static_cast<int>(i) + 1 == GetParam().keptBefore) guard.Kept();
@@ -42,8 +42,8 @@ TEST_P(FightGuard, GivesUpOnlyOnAManagerThatFightsBack) {
     EXPECT_EQ(gaveUpAt, GetParam().givesUpAt);
 }
 
-constexpr int kDrops = desk::Placement::kFightDrops;
-constexpr qint64 kGap = desk::Placement::kFightGapMs;
+constexpr int kDrops = placement::Placement::kFightDrops;
+constexpr qint64 kGap = placement::Placement::kFightGapMs;
 
 INSTANTIATE_TEST_SUITE_P(
     Drops, FightGuard,

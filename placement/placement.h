@@ -73,9 +73,9 @@
 
 #include <QRect>
 
-#include "desk/desk_view.h"
+#include "placement/desk_view.h"
 
-namespace desk {
+namespace placement {
 
 enum class Desktop { kBareX, kXManager, kWayland, kOther };
 
@@ -194,6 +194,7 @@ private:
     void OnManaged(Event event, Step& s);
     void OnGivenUp(Event event, Step& s);
 
+    void Heard();
     void Choose(Step& s);
     void FillScreen(Step& s);
     void AnswerUnmaximise(Step& s);
@@ -203,6 +204,9 @@ private:
     void AskAgain(Step& s);
     void FitWorkArea(Step& s);
     void StartRecheck(Step& s);
+    // Another manager than the row's runs, or the re-choice is due: what
+    // the window does meanwhile is the new manager's doing.
+    bool ManagerCame(const Step& s) const;
     // A full screen held, or asked for and not yet seen.
     bool FullScreen(const Step& s) const;
     // The state of a manager that is asked and answers: kKept once it has
@@ -227,4 +231,4 @@ private:
     FightGuard guard_;
 };
 
-}  // namespace desk
+}  // namespace placement

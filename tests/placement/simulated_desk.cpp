@@ -1,16 +1,16 @@
-#include "tests/desk/simulated_desk.h"
+#include "tests/placement/simulated_desk.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "desk/x_pixels.h"
+#include "placement/pixels.h"
 
-namespace desk_test {
+namespace placement_test {
 
 namespace {
 
-using desk::Event;
-using RequestKind = desk::Request::Kind;
+using placement::Event;
+using RequestKind = placement::Request::Kind;
 
 // The panels' reserved edges, in device-independent pixels: a panel
 // program draws at the desk's scale.
@@ -86,7 +86,7 @@ SimulatedDesk::SimulatedDesk(const DeskSetup& setup)
       keepLog_(setup.keepLog) {
     monitor_ = {QRect(QPoint(0, 0), setup.screen), QPoint(0, 0), qreal(setup.scale)};
     qtGeometry_ = setup.restored;
-    client_ = qtToldNative_ = desk::ToScreenPixels(setup.restored, monitor_);
+    client_ = qtToldNative_ = placement::ToScreenPixels(setup.restored, monitor_);
     Note([&] {
         return "screen " + Text(monitor_.native) + " scale " + std::to_string(setup.scale) +
                ", restored " + Text(setup.restored) + (bottomPanel_ ? ", bottom panel" : "") +
@@ -198,7 +198,7 @@ void SimulatedDesk::Act(const UserAction& a) {
                 // At the size the window itself last asked for, in the middle,
                 // but never larger than the work area (i3's floating_maximum_size).
                 m.floating = true;
-                const QSize size = desk::ToScreenPixels(qtGeometry_, monitor_)
+                const QSize size = placement::ToScreenPixels(qtGeometry_, monitor_)
                                        .size()
                                        .boundedTo(WorkArea().size());
                 QRect client(QPoint(), size);
@@ -223,16 +223,16 @@ void SimulatedDesk::PanelsChanged() {
 // ---- The machine and Qt.
 
 void SimulatedDesk::Deliver(Event event) {
-    const desk::State before = machine_.Now();
-    const desk::Requests requests = machine_.Handle(event, *this);
+    const placement::State before = machine_.Now();
+    const placement::Requests requests = machine_.Handle(event, *this);
     Note([&] {
-        return std::string("machine ") + desk::Name(before) + " hears " + desk::Name(event) +
-               " -> " + desk::Name(machine_.Now()) + " " + desk::Describe(requests);
+        return std::string("machine ") + placement::Name(before) + " hears " + placement::Name(event) +
+               " -> " + placement::Name(machine_.Now()) + " " + placement::Describe(requests);
     });
-    for (const desk::Request& r : requests) Carry(r);
+    for (const placement::Request& r : requests) Carry(r);
 }
 
-void SimulatedDesk::Carry(const desk::Request& r) {
+void SimulatedDesk::Carry(const placement::Request& r) {
     bool changes = false;
     switch (r.kind) {
         case RequestKind::kShowMaximised: QtShowMaximised(changes); break;
@@ -308,7 +308,7 @@ void SimulatedDesk::QtShowMaximised(bool& changes) {
 void SimulatedDesk::QtHold(const QRect& place) {
     QtUnfix();
     qtGeometry_ = place;
-    const QRect native = desk::ToScreenPixels(place, monitor_);
+    const QRect native = placement::ToScreenPixels(place, monitor_);
     if (manager_)
         ToManager([this, native](Running& m) { ConfigureBy(m, native, false); });
     else
@@ -549,4 +549,4 @@ QSize SimulatedDesk::Clamped(QSize size) const {
     return size.expandedTo(QSize(100, 100));
 }
 
-}  // namespace desk_test
+}  // namespace placement_test

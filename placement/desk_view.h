@@ -7,9 +7,9 @@
 #include <QMargins>
 #include <QRect>
 
-#include "desk/x_pixels.h"
+#include "placement/pixels.h"
 
-namespace desk {
+namespace placement {
 
 enum class Platform { kX, kWayland, kOther };
 
@@ -32,6 +32,10 @@ public:
     virtual bool Shown() const = 0;
     virtual bool Exposed() const = 0;
     virtual WindowState State() const = 0;
+    // Qt's own belief that the window is full screen, which lags the
+    // manager's word: Qt's maximise would then also ask to leave the full
+    // screen, and reach the manager after the user has taken another.
+    virtual bool ToolkitFullScreen() const { return false; }
     // The frame as the server has it now, the manager's borders around the
     // client, and where a maximised frame of the window lies (its monitor
     // less the edges panels reserve). Empty when unknown.
@@ -55,4 +59,4 @@ public:
     virtual qint64 NowMs() const = 0;
 };
 
-}  // namespace desk
+}  // namespace placement

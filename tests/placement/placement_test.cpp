@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "desk/placement.h"
+#include "placement/placement.h"
 
 namespace {
 
-using desk::Event;
-using desk::Placement;
-using desk::Request;
-using desk::Requests;
+using placement::Event;
+using placement::Placement;
+using placement::Request;
+using placement::Requests;
 using Kind = Request::Kind;
 
 constexpr QRect kScreen(0, 0, 1280, 1024);
@@ -27,27 +27,33 @@ constexpr QRect kWithPanel(0, 0, 1280, 984);
 constexpr QRect kRestored(100, 100, 1040, 820);
 
 // The desk as a test sets it; the machine reads it at each event.
-struct FakeDesk : desk::DeskView {
-    desk::Platform platform = desk::Platform::kX;
+struct FakeDesk : placement::DeskView {
+    placement::Platform platform = placement::Platform::kX;
     unsigned long manager = 7;
     bool shown = false;
     bool exposed = true;
-    desk::WindowState state{};
+    placement::WindowState state{};
     QRect frame = kRestored;
     QMargins extents = kTitleBar;
     QRect workArea = kScreen;
+    QRect workAreaAtMost;  // empty: the same as the work area
+    bool maximises = true;
     double scale = 1.0;
     qint64 now = 0;
 
-    desk::Platform Kind() const override { return platform; }
+    placement::Platform Kind() const override { return platform; }
     unsigned long ManagerIdentity() const override { return manager; }
     bool Shown() const override { return shown; }
     bool Exposed() const override { return exposed; }
-    desk::WindowState State() const override { return state; }
+    placement::WindowState State() const override { return state; }
     QRect Frame() const override { return frame; }
     QMargins FrameExtents() const override { return extents; }
     QRect WorkArea() const override { return workArea; }
-    desk::Monitor MonitorOf(const QRect&) const override { return {kScreen, {0, 0}, scale}; }
+    QRect WorkAreaAtMost() const override {
+        return workAreaAtMost.isEmpty() ? workArea : workAreaAtMost;
+    }
+    bool ManagerMaximises() const override { return maximises; }
+    placement::Monitor MonitorOf(const QRect&) const override { return {kScreen, {0, 0}, scale}; }
     QRect ScreenGeometry() const override {
         return QRect(0, 0, int(kScreen.width() / scale), int(kScreen.height() / scale));
     }
@@ -101,14 +107,14 @@ struct Step {
 
 struct Case {
     const char* name;
-    desk::Platform platform;
+    placement::Platform platform;
     unsigned long manager;
     std::vector<Step> steps;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-std::string Text(const Requests& rs) { return desk::Describe(rs); }
+std::string Text(const Requests& rs) { return placement::Describe(rs); }
 
 // `n` steps of the same kind, or `n` times the same steps.
 std::vector<Step> Times(int n, const Step& step) { return std::vector<Step>(std::size_t(n), step); }
@@ -165,21 +171,21 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, PlacementTest,
     ::testing::Values(
         // Bare X and anything else: the screen, fixed, before the first map.
-        Case{"BareXFillsTheScreen", desk::Platform::kX, 0,
+        Case{"BareXFillsTheScreen", placement::Platform::kX, 0,
              {{Event::kShow, {Hold(kScreen), kShow}},
               // Nobody un-maximises there: the window's own events change nothing.
               {Event::kStateNormal, {}},
               {Event::kMovedOrResized, {}},
               {Event::kUserInput, {}}}},
-        Case{"OffscreenFillsTheScreen", desk::Platform::kOther, 0,
+        Case{"OffscreenFillsTheScreen", placement::Platform::kOther, 0,
              {{Event::kShow, {Hold(kScreen), kShow}}}},
-        Case{"BareXFillsTheScreenAgainWhenItChangesSize", desk::Platform::kX, 0,
+        Case{"BareXFillsTheScreenAgainWhenItChangesSize", placement::Platform::kX, 0,
              {{Event::kShow, {Hold(kScreen), kShow}},
               {Event::kWorkAreaChanged, {kRecheck}},
               {Event::kRecheckDue, {Hold(kScreen), kShow}}}},
         // Wayland: asks, and asks again at every un-maximise; the
         // compositor configures the size, so there is nothing to look at.
-        Case{"WaylandAsksAndAsksAgain", desk::Platform::kWayland, 0,
+        Case{"WaylandAsksAndAsksAgain", placement::Platform::kWayland, 0,
              {{Event::kShow, {kShow}},
               {Event::kStateNormal, {kShow}},
               {Event::kStateMaximised, {}},
@@ -188,8 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
               {Event::kStateNormal, {kShow}},
               {Event::kWorkAreaChanged, {}}}},
         // An X manager: asked, and looked at half a second later.
-        Case{"ManagerMaximisesAtOnce", desk::Platform::kX, 7, kPlaced},
-        Case{"ManagerSlowToTakeTheWindowIn", desk::Platform::kX, 7,
+        Case{"ManagerMaximisesAtOnce", placement::Platform::kX, 7, kPlaced},
+        Case{"ManagerSlowToTakeTheWindowIn", placement::Platform::kX, 7,
              {{Event::kShow, {kUnfix, kShow, kRecheck}},
               {Event::kRecheckDue, {kRecheck}, [](FakeDesk& d) { d.exposed = false; }, 500},
               {Event::kRecheckDue, {},
@@ -198,33 +204,33 @@ INSTANTIATE_TEST_SUITE_P(
                    Maximised(d);
                },
                500}}},
-        Case{"RestoresAnsweredHoweverFast", desk::Platform::kX, 7,
+        Case{"RestoresAnsweredHoweverFast", placement::Platform::kX, 7,
              Then(kPlaced, Then(Times(20, {Event::kStateNormal, kAnswer, Restored, 5}),
                                 {{Event::kStateMaximised, {}, Maximised},
                                  {Event::kRecheckDue, {}, nullptr, 500}}))},
         // A move or resize looks again, once: a recheck already due is not
         // started afresh.
-        Case{"MovesLookAgainOnce", desk::Platform::kX, 7,
+        Case{"MovesLookAgainOnce", placement::Platform::kX, 7,
              Then(kPlaced, {{Event::kMovedOrResized, {kRecheck}, PanelComes},
                             {Event::kMovedOrResized, {}},
                             {Event::kRecheckDue, kAnswer, Restored, 400},
                             {Event::kStateMaximised, {}, Maximised},
                             {Event::kRecheckDue, {}, nullptr, 400}})},
         // A drop Qt never reports is found by the recheck.
-        Case{"DropQtMissedFoundByTheRecheck", desk::Platform::kX, 7,
+        Case{"DropQtMissedFoundByTheRecheck", placement::Platform::kX, 7,
              {{Event::kShow, {kUnfix, kShow, kRecheck}},
               {Event::kRecheckDue, kAnswer, [](FakeDesk& d) { d.shown = true; }, 500},
               {Event::kRecheckDue, {}, Maximised, 500}}},
         // The user's full screen is left alone, and maximised again when
         // it ends (openbox takes the maximised state off meanwhile).
-        Case{"FullScreenLeftAlone", desk::Platform::kX, 7,
+        Case{"FullScreenLeftAlone", placement::Platform::kX, 7,
              Then(kPlaced, {{Event::kStateFullScreen, {}, FullScreen},
                             {Event::kRecheckDue, {}, nullptr, 500},
                             {Event::kWorkAreaChanged, {kRecheck}},
                             {Event::kRecheckDue, {}, nullptr, 500},
                             {Event::kStateNormal, kAnswer, Restored},
                             {Event::kStateMaximised, {}, Maximised}})},
-        Case{"MinimisedLeftAlone", desk::Platform::kX, 7,
+        Case{"MinimisedLeftAlone", placement::Platform::kX, 7,
              Then(kPlaced, {{Event::kStateMinimised, {},
                              [](FakeDesk& d) {
                                  d.state = {false, false, true};
@@ -235,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
         // (full screen ended behind a panel that came meanwhile): dropped
         // and taken again, at most kRefits times, then the form fits
         // itself and asks again when the desk changes.
-        Case{"KeptOnAFrameThatDoesNotFitIsTakenAgain", desk::Platform::kX, 7,
+        Case{"KeptOnAFrameThatDoesNotFitIsTakenAgain", placement::Platform::kX, 7,
              Then(kPlaced, {{Event::kStateFullScreen, {}, FullScreen},
                             {Event::kWorkAreaChanged, {kRecheck}, PanelComes},
                             {Event::kRecheckDue, {}, nullptr, 500},
@@ -246,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                             {Event::kStateNormal, kAnswer, Restored},
                             {Event::kStateMaximised, {}, Maximised},
                             {Event::kRecheckDue, {}, nullptr, 500}})},
-        Case{"RefitBoundedThenTheFormFitsItself", desk::Platform::kX, 7,
+        Case{"RefitBoundedThenTheFormFitsItself", placement::Platform::kX, 7,
              Then(kPlaced,
                   Then({{Event::kWorkAreaChanged, {kRecheck}, PanelComes}},
                        Then(Times(Placement::kRefits, kRefit),
@@ -258,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A manager that works but lets requests pass unseen: asked at
         // most kUnanswered times in a row, then quiet; any sign from the
         // window system starts the count again.
-        Case{"UnansweredRequestsBounded", desk::Platform::kX, 7,
+        Case{"UnansweredRequestsBounded", placement::Platform::kX, 7,
              Then(kPlaced,
                   Then({{Event::kStateNormal, kAnswer, Restored}},
                        Then(Times(Placement::kUnanswered, {Event::kRecheckDue, kAnswer, nullptr, 500}),
@@ -275,63 +281,63 @@ INSTANTIATE_TEST_SUITE_P(
         // kFightDrops drops in a row, the frame fitted into the work area
         // and fitted again after each of the manager's moves; asked again
         // at a click, a new work area or a new manager.
-        Case{"FightingManagerGivenUpAndFitted", desk::Platform::kX, 7,
+        Case{"FightingManagerGivenUpAndFitted", placement::Platform::kX, 7,
              Then(kFights, {{Event::kRecheckDue, {kFit}, nullptr, 500},
                             {Event::kRecheckDue, {}, nullptr, 500},
                             {Event::kStateNormal, {}},
                             {Event::kMovedOrResized, {kFit}},
                             {Event::kUserInput, {kUnfix, kShow, kRecheck}},
                             {Event::kRecheckDue, kAnswer, nullptr, 500}})},
-        Case{"GivenUpAskedAgainAtANewWorkArea", desk::Platform::kX, 7,
+        Case{"GivenUpAskedAgainAtANewWorkArea", placement::Platform::kX, 7,
              Then(kFights, {{Event::kRecheckDue, {kFit}, nullptr, 500},
                             {Event::kWorkAreaChanged, {kUnfix, kShow, kRecheck}, PanelComes},
                             {Event::kRecheckDue, kAnswer, nullptr, 500}})},
-        Case{"GivenUpAskedAgainLeavesAFullScreenAlone", desk::Platform::kX, 7,
+        Case{"GivenUpAskedAgainLeavesAFullScreenAlone", placement::Platform::kX, 7,
              Then(kFights, {{Event::kRecheckDue, {kFit}, nullptr, 500},
                             {Event::kStateFullScreen, {}, FullScreen},
                             {Event::kWorkAreaChanged, {kUnfix, kRecheck}, PanelComes},
                             {Event::kRecheckDue, {}, nullptr, 500}})},
-        Case{"GivenUpFitsTheWorkAreaOfNow", desk::Platform::kX, 7,
+        Case{"GivenUpFitsTheWorkAreaOfNow", placement::Platform::kX, 7,
              Then(kFights, {{Event::kRecheckDue, {kFitWithPanel}, PanelComes, 500}})},
         // An idle manager keeps the state Qt wrote before the map on the
         // restored frame: maximised in name only is a drop too.
-        Case{"IdleManagerKeepsTheStateInNameOnly", desk::Platform::kX, 7,
+        Case{"IdleManagerKeepsTheStateInNameOnly", placement::Platform::kX, 7,
              Then({{Event::kShow, {kUnfix, kShow, kRecheck},
                     [](FakeDesk& d) {
                         d.shown = true;
                         d.state = {true, false, false};
                     }}},
                   Then(Times(Placement::kRefits, kRefit), InNameOnly({kFit})))},
-        Case{"PauseInTheFightStartsTheCountAgain", desk::Platform::kX, 7,
+        Case{"PauseInTheFightStartsTheCountAgain", placement::Platform::kX, 7,
              Then(kFights, {{Event::kRecheckDue, kAnswer, nullptr, Placement::kFightGapMs + 1}})},
         // A manager that comes, changes or goes: the row is chosen again a
         // moment later, with a guard of its own.
-        Case{"ManagerComesLater", desk::Platform::kX, 0,
+        Case{"ManagerComesLater", placement::Platform::kX, 0,
              {{Event::kShow, {Hold(kScreen), kShow}},
               {Event::kManagerChanged, {kRechoose}, [](FakeDesk& d) { d.shown = true; }},
               {Event::kRechooseDue, {kUnfix, kShow, kRecheck}, ManagerIs(9), 300},
               {Event::kRecheckDue, {}, Maximised, 500}}},
-        Case{"ManagerChangeThatIsNone", desk::Platform::kX, 7,
+        Case{"ManagerChangeThatIsNone", placement::Platform::kX, 7,
              Then(kPlaced, {{Event::kManagerChanged, {kRechoose}},
                             {Event::kRechooseDue, {}, nullptr, 300}})},
-        Case{"ManagerReplacedDuringFullScreen", desk::Platform::kX, 7,
+        Case{"ManagerReplacedDuringFullScreen", placement::Platform::kX, 7,
              Then(kPlaced, {{Event::kStateFullScreen, {}, FullScreen},
                             {Event::kManagerChanged, {kRechoose}},
                             {Event::kRechooseDue, {kUnfix, kRecheck}, ManagerIs(8), 300},
                             {Event::kRecheckDue, {}, nullptr, 500},
                             {Event::kStateNormal, kAnswer, Restored}})},
-        Case{"ManagerGoes", desk::Platform::kX, 7,
+        Case{"ManagerGoes", placement::Platform::kX, 7,
              Then(kPlaced, {{Event::kManagerChanged, {kRechoose}},
                             {Event::kRechooseDue, {Hold(kScreen), kShow}, ManagerIs(0), 300},
                             {Event::kStateNormal, {}}})},
-        Case{"NewManagerAfterGivingUpAsksAgain", desk::Platform::kX, 7,
+        Case{"NewManagerAfterGivingUpAsksAgain", placement::Platform::kX, 7,
              Then(kFights, {{Event::kRecheckDue, {kFit}, nullptr, 500},
                             {Event::kManagerChanged, {kRechoose}},
                             {Event::kRechooseDue, {kUnfix, kShow, kRecheck}, ManagerIs(9), 300},
                             {Event::kRecheckDue, kAnswer, nullptr, 500}})},
         // A new manager's guard counts from nothing: the old one's keeping
         // does not vouch for it.
-        Case{"NewManagerHasAGuardOfItsOwn", desk::Platform::kX, 7,
+        Case{"NewManagerHasAGuardOfItsOwn", placement::Platform::kX, 7,
              Then(kPlaced,
                   Then({{Event::kManagerChanged, {kRechoose}},
                         {Event::kRechooseDue, {kUnfix, kShow, kRecheck}, ManagerIs(9), 300}},
@@ -346,19 +352,19 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Kept, PlacementTest,
     ::testing::Values(
-        Case{"AtTheStateChange", desk::Platform::kX, 7,
+        Case{"AtTheStateChange", placement::Platform::kX, 7,
              Then({{Event::kShow, {kUnfix, kShow, kRecheck}},
                    {Event::kStateMaximised, {}, Maximised}},
                   Times(2 * Placement::kFightDrops, {Event::kStateNormal, kAnswer, nullptr, 5}))},
-        Case{"AtAMove", desk::Platform::kX, 7,
+        Case{"AtAMove", placement::Platform::kX, 7,
              Then({{Event::kShow, {kUnfix, kShow, kRecheck}},
                    {Event::kMovedOrResized, {}, Maximised}},
                   Times(2 * Placement::kFightDrops, {Event::kStateNormal, kAnswer, nullptr, 5}))},
-        Case{"AtTheRecheck", desk::Platform::kX, 7,
+        Case{"AtTheRecheck", placement::Platform::kX, 7,
              Then({{Event::kShow, {kUnfix, kShow, kRecheck}},
                    {Event::kRecheckDue, {}, Maximised, 500}},
                   Times(2 * Placement::kFightDrops, {Event::kStateNormal, kAnswer, nullptr, 5}))},
-        Case{"NotByAFullScreen", desk::Platform::kX, 7,
+        Case{"NotByAFullScreen", placement::Platform::kX, 7,
              Then({{Event::kShow, {kUnfix, kShow, kRecheck}},
                    {Event::kStateFullScreen, {}, FullScreen},
                    {Event::kMovedOrResized, {}},
@@ -369,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {{Event::kRecheckDue, {kFit}, nullptr, 500}}))},
         // Maximised in name, on a frame that spans only part of the area
         // one way: not whole.
-        Case{"NotOnAPartOfTheArea", desk::Platform::kX, 7,
+        Case{"NotOnAPartOfTheArea", placement::Platform::kX, 7,
              Then(kPlaced,
                   Then(InNameOnly({kDrop, kRecheck},
                                   [](FakeDesk& d) { d.frame = QRect(0, 0, 640, 1024); }),
@@ -382,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     NewManager, PlacementTest,
     ::testing::Values(
-        Case{"MayRefitAgain", desk::Platform::kX, 7,
+        Case{"MayRefitAgain", placement::Platform::kX, 7,
              Then(kPlaced,
                   Then({{Event::kWorkAreaChanged, {kRecheck}, PanelComes}},
                        Then(Times(Placement::kRefits, kRefit),
@@ -403,7 +409,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       [](FakeDesk& d) { d.frame = QRect(0, 0, 1280, 1061); },
                                       500},
                                      {Event::kRecheckDue, {kDrop, kRecheck}, nullptr, 500}}))))},
-        Case{"MayBeAskedAgain", desk::Platform::kX, 7,
+        Case{"MayBeAskedAgain", placement::Platform::kX, 7,
              Then(kPlaced,
                   Then({{Event::kStateNormal, kAnswer, Restored}},
                        Then(Times(Placement::kUnanswered,
@@ -414,6 +420,131 @@ INSTANTIATE_TEST_SUITE_P(
                              {Event::kRecheckDue, {}, Maximised, 500},
                              // A drop Qt never reports, seen after a move.
                              {Event::kMovedOrResized, {kRecheck}, Restored},
+                             {Event::kRecheckDue, kAnswer, nullptr, 500}})))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A bar the manager draws itself is reserved in its _NET_WORKAREA alone
+// (fluxbox, icewm): the least area it keeps free; a manager may put a
+// maximised frame's borders past the screen (icewm). Judged by what the
+// user sees: the client and its title bar.
+void ToolbarBelow(FakeDesk& d) {
+    d.workAreaAtMost = kScreen;
+    d.workArea = QRect(0, 0, 1280, 1004);
+}
+Change MaximisedAt(QRect frame, QMargins extents) {
+    return [frame, extents](FakeDesk& d) {
+        d.shown = true;
+        d.state = {true, false, false};
+        d.frame = frame;
+        d.extents = extents;
+    };
+}
+INSTANTIATE_TEST_SUITE_P(
+    WorkAreas, PlacementTest,
+    ::testing::Values(
+        Case{"ToolbarInTheManagersWordOnly", placement::Platform::kX, 7,
+             {{Event::kShow, {kUnfix, kShow, kRecheck}, ToolbarBelow},
+              {Event::kRecheckDue, {}, MaximisedAt(QRect(0, 0, 1280, 1004), {0, 19, 0, 3}), 500},
+              // Maximised over its own bar (fluxbox's fullMaximization): the
+              // manager's choice, which struts do not forbid.
+              {Event::kMovedOrResized, {kRecheck}, MaximisedAt(kScreen, {0, 19, 0, 0})},
+              {Event::kRecheckDue, {}, nullptr, 500},
+              // Short of the bar: not whole.
+              {Event::kMovedOrResized, {kRecheck},
+               MaximisedAt(QRect(0, 0, 1280, 990), {0, 19, 0, 3})},
+              {Event::kRecheckDue, {kRecheck}, nullptr, 500},
+              {Event::kRecheckDue, {kDrop, kRecheck}, nullptr, 500}}},
+        Case{"BordersPastTheScreensEdges", placement::Platform::kX, 7,
+             {{Event::kShow, {kUnfix, kShow, kRecheck}, ToolbarBelow},
+              {Event::kRecheckDue, {},
+               MaximisedAt(QRect(-5, -5, 1290, 1014), {5, 24, 5, 5}), 500},
+              // Its title bar off the top: not what a maximised window is.
+              {Event::kMovedOrResized, {kRecheck},
+               MaximisedAt(QRect(0, -21, 1280, 1025), {2, 21, 2, 2})},
+              {Event::kRecheckDue, {kRecheck}, nullptr, 500}}},
+        // One _NET_WORKAREA spans every monitor: on the monitor without the
+        // panel it cuts what the manager rightly gives.
+        Case{"AWorkAreaThatCutsTooMuch", placement::Platform::kX, 7,
+             {{Event::kShow, {kUnfix, kShow, kRecheck},
+               [](FakeDesk& d) {
+                   d.workAreaAtMost = kScreen;
+                   d.workArea = kWithPanel;
+               }},
+              {Event::kRecheckDue, {}, MaximisedAt(kScreen, kTitleBar), 500}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+void NoMaximising(FakeDesk& d) { d.maximises = false; }
+void Tiled(FakeDesk& d) {
+    d.shown = true;
+    d.state = {};
+    d.frame = QRect(7, 7, 1266, 1010);
+    d.extents = {};
+}
+
+// Full screens that another program asks for, tilers, and the quiet that
+// a sign of the desk ends.
+INSTANTIATE_TEST_SUITE_P(
+    Desks, PlacementTest,
+    ::testing::Values(
+        // A tiler lists no maximised state: asked once, never again, its
+        // size never fixed, whatever it does with the window.
+        Case{"TilerAskedOnce", placement::Platform::kX, 7,
+             {{Event::kShow, {kUnfix, kShow}, NoMaximising},
+              {Event::kMovedOrResized, {}, Tiled},
+              {Event::kStateNormal, {}},
+              {Event::kUserInput, {}},
+              {Event::kWorkAreaChanged, {}, PanelComes},
+              {Event::kStateFullScreen, {}, FullScreen},
+              {Event::kStateNormal, {}, Tiled},
+              // A manager that maximises takes its place: asked as usual.
+              {Event::kManagerChanged, {kRechoose}},
+              {Event::kRechooseDue, {kUnfix, kShow, kRecheck},
+               [](FakeDesk& d) {
+                   d.manager = 9;
+                   d.maximises = true;
+               },
+               300}}},
+        // An un-maximise and a full screen sent at once by another program:
+        // the full screen is heard first, and no maximise spoils it.
+        Case{"UnmaximiseOnTheWayToAFullScreen", placement::Platform::kX, 7,
+             Then(kPlaced, {{Event::kFullScreenAsked, {}},
+                            {Event::kStateNormal, {kRecheck}, Restored, 5},
+                            {Event::kStateFullScreen, {}, FullScreen, 20},
+                            {Event::kRecheckDue, {}, nullptr, 475},
+                            {Event::kStateNormal, kAnswer, Restored}})},
+        // A full screen asked for and refused: the look after it asks.
+        Case{"FullScreenAskedButRefused", placement::Platform::kX, 7,
+             Then(kPlaced, {{Event::kFullScreenAsked, {}},
+                            {Event::kStateNormal, {kRecheck}, Restored, 5},
+                            {Event::kRecheckDue, {kRecheck}, nullptr, 200},
+                            {Event::kRecheckDue, kAnswer, nullptr, 500}})},
+        // Given up, a full screen that comes is never fitted away.
+        Case{"GivenUpNeverFitsAFullScreen", placement::Platform::kX, 7,
+             Then(kFights, {{Event::kRecheckDue, {kFit}, nullptr, 500},
+                            {Event::kMovedOrResized, {}, FullScreen},
+                            {Event::kFullScreenAsked, {}},
+                            {Event::kMovedOrResized, {}, Restored}})},
+        // A manager that maximised and was undone at once, faster than Qt
+        // reads the state: its writes say it answered, so it is asked again.
+        Case{"WritesTellAnAnsweredRequest", placement::Platform::kX, 7,
+             Then(kPlaced,
+                  Then({{Event::kStateNormal, kAnswer, Restored}},
+                       Then(Times(Placement::kUnanswered,
+                                  {Event::kRecheckDue, kAnswer, nullptr, 500}),
+                            {{Event::kRecheckDue, {}, nullptr, 500},
+                             {Event::kStateWritten, {}},
+                             {Event::kMovedOrResized, {kRecheck}},
+                             {Event::kRecheckDue, kAnswer, nullptr, 500}})))},
+        // Quiet after the bound, the user's resize is a change of the desk.
+        Case{"AResizeEndsTheQuiet", placement::Platform::kX, 7,
+             Then(kPlaced,
+                  Then({{Event::kStateNormal, kAnswer, Restored}},
+                       Then(Times(Placement::kUnanswered,
+                                  {Event::kRecheckDue, kAnswer, nullptr, 500}),
+                            {{Event::kRecheckDue, {}, nullptr, 500},
+                             {Event::kRecheckDue, {}, nullptr, 500},
+                             {Event::kMovedOrResized, {kRecheck},
+                              [](FakeDesk& d) { d.frame = QRect(50, 50, 700, 500); }},
                              {Event::kRecheckDue, kAnswer, nullptr, 500}})))}),
     [](const auto& info) { return std::string(info.param.name); });
 

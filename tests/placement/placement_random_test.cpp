@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "runtime/split_mix64.h"
-#include "tests/desk/simulated_desk.h"
+#include "tests/placement/simulated_desk.h"
 
-namespace desk_test {
+namespace placement_test {
 namespace {
 
 using Kind = UserAction::Kind;
@@ -53,7 +53,9 @@ std::string DeskName(const DeskSetup& s) {
 }
 
 // Everything about a day follows from its seed.
-Day RandomDay(std::uint64_t seed) {
+// `laterManagers` false plays the day as it was before the later managers
+// came (the days an earlier version kept).
+Day RandomDay(std::uint64_t seed, bool laterManagers = true) {
     Draws r{runtime::SplitMix64(seed)};
     Day day;
     day.name = "seed " + std::to_string(seed);
@@ -105,7 +107,7 @@ Day RandomDay(std::uint64_t seed) {
     // before they came: half the days have each of the first four managers
     // stand in for one that came later, and a tiler's day may end with a
     // float.
-    if (r.Below(2) == 0) {
+    if (r.Below(2) == 0 && laterManagers) {
         auto swap = [](ManagerKind& m) {
             const auto i = std::size_t(m);
             if (i < std::size(kMoreManagerKinds)) m = kMoreManagerKinds[i];
@@ -133,7 +135,7 @@ std::string Judge(const SimulatedDesk& d) {
     const qint64 quietFor = d.NowMs() - d.LastChangingRequestMs();
     if (quietFor < kQuietMs)
         return "still asking " + std::to_string(quietFor) + " ms before the end";
-    const desk::WindowState state = d.State();
+    const placement::WindowState state = d.State();
     const QRect frame = d.Frame(), area = d.WorkArea(), screen = d.Screen().native;
     const std::optional<ManagerKind> manager = d.Manager();
     if (!manager) {
@@ -257,6 +259,10 @@ DeskSetup Under(std::optional<ManagerKind> manager, int scale = 1) {
 Step Do(int pauseMs, Kind kind, ManagerKind manager = ManagerKind::kOpenbox) {
     return {pauseMs, {kind, manager}};
 }
+Step ByProgram(Step step) {
+    step.action.byProgram = true;
+    return step;
+}
 
 void PrintTo(const Day& day, std::ostream* os) { *os << day.name; }
 
@@ -282,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Restores as fast as a key repeats, on a manager that works: each
         // one answered, none taken for a fight.
         Scenario("RestoresInARowXfwm4", Under(M::kXfwm4),
-                 std::vector<Step>(2 * desk::Placement::kFightDrops, Do(150, Kind::kRestore))),
+                 std::vector<Step>(2 * placement::Placement::kFightDrops, Do(150, Kind::kRestore))),
         Scenario("ResizesInARowMetacity", Under(M::kMetacity),
                  {Do(500, Kind::kResize), Do(100, Kind::kResize), Do(100, Kind::kResize),
                   Do(100, Kind::kRestore), Do(100, Kind::kResize)}),
@@ -308,11 +314,40 @@ INSTANTIATE_TEST_SUITE_P(
                   Do(1000, Kind::kInput)}),
         Scenario("FullScreenOpenbox", Under(M::kOpenbox),
                  {Do(1000, Kind::kFullScreenOn), Do(1000, Kind::kInput),
-                  Do(500, Kind::kBottomPanel)})),
+                  Do(500, Kind::kBottomPanel)}),
+        // Another program un-maximises and asks for a full screen at once.
+        Scenario("RestoreAndFullScreenAtOnceMutter", Under(M::kMutter),
+                 {Do(1000, Kind::kRestore), ByProgram(Do(0, Kind::kFullScreenOn)),
+                  Do(3000, Kind::kFullScreenOff)}),
+        Scenario("RestoreAndFullScreenAtOnceAwesomeScale2", Under(M::kAwesome, 2),
+                 {Do(1000, Kind::kRestore), ByProgram(Do(0, Kind::kFullScreenOn))}),
+        // The desktops that reserve their bar in their own word, put borders
+        // past the screen, or tile: a user's day on each.
+        Scenario("FluxboxDay", Under(M::kFluxbox),
+                 {Do(1000, Kind::kBottomPanel), Do(500, Kind::kRestore),
+                  Do(500, Kind::kFullScreenOn), Do(1000, Kind::kFullScreenOff)}),
+        Scenario("IcewmDayScale2", Under(M::kIcewm, 2),
+                 {Do(1000, Kind::kRestore), Do(100, Kind::kRestore), Do(500, Kind::kBottomPanel),
+                  Do(500, Kind::kFullScreenOn), Do(1000, Kind::kFullScreenOff)}),
+        Scenario("AwesomeDay", Under(M::kAwesome),
+                 {Do(1000, Kind::kRestore), Do(500, Kind::kFullScreenOn), Do(1000, Kind::kInput),
+                  Do(1000, Kind::kFullScreenOff)}),
+        Scenario("TilerDay", Under(M::kTiler),
+                 {Do(1000, Kind::kBottomPanel), Do(500, Kind::kRestore),
+                  Do(500, Kind::kFullScreenOn), Do(1000, Kind::kFullScreenOff),
+                  Do(1000, Kind::kFloat)}),
+        Scenario("TilerAfterBareXFloats", Under(std::nullopt),
+                 {Do(2000, Kind::kManagerStart, M::kTiler), Do(2000, Kind::kFloat)})),
     [](const auto& info) { return info.param.name; });
 
 // Days the random ones found that ended unplaced, each kept as the case
-// of the mend it needed.
+// of the mend it needed: a random day by its seed, or one written out.
+Day KeptDay(std::uint64_t seed, bool laterManagers = true) {
+    Day day = RandomDay(seed, laterManagers);
+    day.name = "Seed" + std::to_string(seed) + (laterManagers ? "" : "AsFound");
+    return day;
+}
+
 class PlacementFaults : public ::testing::TestWithParam<Day> {};
 
 TEST_P(PlacementFaults, EndPlacedAndQuiet) {
@@ -347,8 +382,22 @@ INSTANTIATE_TEST_SUITE_P(
         // takes the window out of the user's full screen.
         Scenario("BareXRecheckUnderANewManager", Under(M::kKwin),
                  {Do(1000, Kind::kFullScreenOn), Do(1000, Kind::kManagerLeave),
-                  Do(1000, Kind::kBottomPanel), Do(300, Kind::kManagerStart, M::kOpenbox)})),
+                  Do(1000, Kind::kBottomPanel), Do(300, Kind::kManagerStart, M::kOpenbox)}),
+        // Maximises undone by the user within milliseconds, faster than Qt
+        // reads the state: the manager's writes say each request was heard.
+        KeptDay(7986836385808131236u, false),   // metacity at scale 2: restores
+        KeptDay(4549993365496543008u, false),   // bare X to mutter at scale 2: resizes
+        KeptDay(6562537971937026866u, false),   // kwin at scale 2
+        KeptDay(10055866433148942291u, false),  // bare X to openbox, then replaced
+        // The user's full screen lost to a maximise asked just before it:
+        // under mutter, and the same day under awesome, where Qt, not yet
+        // aware that the full screen had ended, asked to leave it.
+        KeptDay(12964632140190264693u, false), KeptDay(12964632140190264693u),
+        // A new manager taking in a window the form had fitted, at the
+        // user's full-screen key: the old fit, made again, ended it.
+        KeptDay(4702433243887960799u), KeptDay(13177193666610067392u),
+        KeptDay(14918272315606258512u), KeptDay(5014027789727664817u)),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace desk_test
+}  // namespace placement_test

@@ -1,5 +1,5 @@
 #pragma once
-// The one place where the X server's pixels meet Qt's. Everything the
+// The one place where the screen's pixels meet Qt's. Everything the
 // desk's X code reads or writes (frames, extents, struts, work
 // areas, monitors) is in the screen's pixels; Qt's window and screen
 // geometry is in device-independent pixels, each monitor with a scale of
@@ -7,24 +7,15 @@
 // rectangles in the screen's pixels only, and turns one into Qt's only to
 // place its window.
 
-#include <vector>
-
 #include <QRect>
 
-namespace desk {
+namespace placement {
 
 struct Monitor {
     QRect native;       // the screen's pixels
     QPoint origin;      // its top-left, the same in both units (Qt keeps it)
     qreal scale = 1.0;  // screen pixels per device-independent pixel
 };
-
-// Qt's screens in the screen's pixels; empty off X or before Qt has a screen.
-std::vector<Monitor> Monitors();
-
-// The monitor holding the centre of `native` (else the one it overlaps
-// most, else the first); a monitor of scale 1 at `native` when there is none.
-Monitor MonitorOf(const QRect& native);
 
 // Qt's own mapping of a top-level window's geometry on `monitor` to the
 // screen's pixels: the top-left scaled about the monitor's origin and the
@@ -36,4 +27,4 @@ QRect ToScreenPixels(const QRect& deviceIndependent, const Monitor& monitor);
 // a window a pixel over a panel or off the screen.
 QRect DeviceIndependentInside(const QRect& native, const Monitor& monitor);
 
-}  // namespace desk
+}  // namespace placement

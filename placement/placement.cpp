@@ -1,9 +1,9 @@
-#include "desk/placement.h"
+#include "placement/placement.h"
 
 #include <cmath>
 #include <utility>
 
-namespace desk {
+namespace placement {
 
 using Kind = Request::Kind;
 
@@ -77,7 +77,11 @@ Requests Placement::Handle(Event event, const DeskView& desk) {
 // the (perhaps resized) screen.
 void Placement::OnBareX(Event event, Step& s) {
     switch (event) {
-        case Event::kRecheckDue: FillScreen(s); break;
+        // A manager that has just come is heard of in a moment; its window
+        // is its own meanwhile (it may have taken it in full screen).
+        case Event::kRecheckDue:
+            if (!ManagerCame(s)) FillScreen(s);
+            break;
         case Event::kWorkAreaChanged: StartRecheck(s); break;
         default: break;
     }
@@ -89,24 +93,16 @@ void Placement::OnManaged(Event event, Step& s) {
         // Every un-maximise is answered by asking again, whoever sent it:
         // the title-bar button, the keyboard, a double-click, another program.
         case Event::kStateNormal:
-            unanswered_ = 0;
-            if (state_ == State::kQuiet) state_ = State::kKept;
+            Heard();
             AnswerUnmaximise(s);
             break;
         case Event::kStateMaximised: NoteKept(s); break;
-        // A full screen is the user's to end, and a minimised window the
-        // user's to bring back.
-        // The manager acted, or the window changed: the last request was not
-        // let pass unseen, whatever Qt made of it (it reads the state when it
-        // comes to it, and misses a maximise undone at once).
-        case Event::kStateWritten:
-            unanswered_ = 0;
-            if (state_ == State::kQuiet) state_ = State::kKept;
-            break;
+        // The manager acted, whatever Qt made of it (it reads the state when
+        // it comes to it, and misses a maximise undone at once).
+        case Event::kStateWritten: Heard(); break;
         case Event::kMovedOrResized:
             if (!x) break;
-            unanswered_ = 0;
-            if (state_ == State::kQuiet) state_ = State::kKept;
+            Heard();
             NoteKept(s);
             if (!timers_.recheck) StartRecheck(s);
             break;
@@ -116,12 +112,21 @@ void Placement::OnManaged(Event event, Step& s) {
         // A new work area is a new chance for a manager that left the frame
         // where it no longer fits, and for one that let requests pass.
         case Event::kWorkAreaChanged:
-            refits_ = unanswered_ = 0;
-            if (state_ == State::kQuiet) state_ = State::kKept;
+            refits_ = 0;
+            Heard();
             if (x) StartRecheck(s);
             break;
+        // A full screen is the user's to end, and a minimised window the
+        // user's to bring back.
         default: break;
     }
+}
+
+// A sign that the last request was not let pass unseen: the window or the
+// desk changed, or the manager wrote the window's state.
+void Placement::Heard() {
+    unanswered_ = 0;
+    if (state_ == State::kQuiet) state_ = State::kKept;
 }
 
 // The manager will not keep the window maximised: the form asks again only
@@ -131,10 +136,8 @@ void Placement::OnGivenUp(Event event, Step& s) {
         case Event::kUserInput: AskAgain(s); break;
         // The manager may still act on requests made before the form
         // gave up: the fit is made again after each of its moves.
-        // During a re-choice the move is the new manager's taking the window
-        // in, and the old row's fit would only fight it.
         case Event::kMovedOrResized:
-            if (row_ == Desktop::kXManager && !timers_.rechoose) FitWorkArea(s);
+            if (row_ == Desktop::kXManager) FitWorkArea(s);
             break;
         case Event::kWorkAreaChanged:
             refits_ = unanswered_ = 0;
@@ -169,7 +172,8 @@ void Placement::Choose(Step& s) {
             s.Emit(Kind::kUnfix);
             // A full screen the new manager keeps is left alone. A manager
             // that comes later adopts the window with the state Qt set.
-            if (!s.desk.Shown() || !FullScreen(s)) s.Emit(Kind::kShowMaximised);
+            if (!s.desk.Shown() || (!FullScreen(s) && !s.desk.ToolkitFullScreen()))
+                s.Emit(Kind::kShowMaximised);
             // A tiler takes the window into a tile whatever it asks: the
             // first request is the only one.
             if (state_ == State::kAsked) StartRecheck(s);  // a manager may never answer at all
@@ -201,7 +205,7 @@ void Placement::AnswerUnmaximise(Step& s) {
         GiveUp(s);
         return;
     }
-    s.Emit(Kind::kShowMaximised);
+    if (!s.desk.ToolkitFullScreen()) s.Emit(Kind::kShowMaximised);
     if (row_ != Desktop::kXManager) return;
     // Qt asks only when it believes the window not maximised; after a
     // manager took the window in and dropped the state, only our own
@@ -320,7 +324,7 @@ void Placement::AskAgain(Step& s) {
     s.Emit(Kind::kUnfix);
     // Qt's maximise would end a full screen the user took meanwhile; its
     // end is answered like any un-maximise.
-    if (!FullScreen(s)) s.Emit(Kind::kShowMaximised);
+    if (!FullScreen(s) && !s.desk.ToolkitFullScreen()) s.Emit(Kind::kShowMaximised);
     if (row_ == Desktop::kXManager) StartRecheck(s);
 }
 
@@ -330,12 +334,17 @@ void Placement::AskAgain(Step& s) {
 // borders), so the client is the work area less the borders of now.
 //
 // Never during a full screen: a size of the form's own would end it
-// (awesome drops the state at a resize).
+// (awesome drops the state at a resize). Nor while a manager that has just
+// come takes the window in: the fit would fight it, on the old row's terms.
 void Placement::FitWorkArea(Step& s) {
     const QRect area = s.desk.WorkArea();
-    if (area.isEmpty() || FullScreen(s)) return;
+    if (area.isEmpty() || FullScreen(s) || ManagerCame(s)) return;
     const QRect client = area.marginsRemoved(s.desk.FrameExtents());
     s.Emit(Kind::kHold, DeviceIndependentInside(client, s.desk.MonitorOf(client)));
+}
+
+bool Placement::ManagerCame(const Step& s) const {
+    return timers_.rechoose || s.desk.ManagerIdentity() != manager_;
 }
 
 bool Placement::FullScreen(const Step& s) const {
@@ -347,4 +356,4 @@ void Placement::StartRecheck(Step& s) {
     s.Emit(Kind::kStartRecheck, {}, kRecheckMs);
 }
 
-}  // namespace desk
+}  // namespace placement

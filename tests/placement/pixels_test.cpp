@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "desk/x_pixels.h"
+#include "placement/pixels.h"
 
 namespace {
 
-using desk::DeviceIndependentInside;
-using desk::Monitor;
-using desk::ToScreenPixels;
+using placement::DeviceIndependentInside;
+using placement::Monitor;
+using placement::ToScreenPixels;
 
 TEST(XPixels, MapsAWindowAsQtDoes) {
     const Monitor second{QRect(1280, 0, 1920, 1200), QPoint(1280, 0), 1.5};

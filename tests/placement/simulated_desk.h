@@ -18,10 +18,10 @@
 #include <QRect>
 #include <QSize>
 
-#include "desk/desk_view.h"
-#include "desk/placement.h"
+#include "placement/desk_view.h"
+#include "placement/placement.h"
 
-namespace desk_test {
+namespace placement_test {
 
 // kDeaf maximises a window as it maps it, and by its own buttons and keys,
 // but lets every request from a program pass: the form's asks go unseen.
@@ -104,7 +104,7 @@ struct UserAction {
 };
 std::string Describe(const UserAction& action);
 
-class SimulatedDesk final : public desk::DeskView {
+class SimulatedDesk final : public placement::DeskView {
 public:
     explicit SimulatedDesk(const DeskSetup& setup);
 
@@ -114,12 +114,13 @@ public:
     // Runs every event due up to `ms` later.
     void RunFor(qint64 ms);
 
-    // desk::DeskView, as the form answers it.
-    desk::Platform Kind() const override { return desk::Platform::kX; }
+    // placement::DeskView, as the form answers it.
+    placement::Platform Kind() const override { return placement::Platform::kX; }
     unsigned long ManagerIdentity() const override { return manager_ ? manager_->identity : 0; }
     bool Shown() const override { return qtVisible_; }
     bool Exposed() const override { return exposed_; }
-    desk::WindowState State() const override {
+    bool ToolkitFullScreen() const override { return qtState_.fullScreen; }
+    placement::WindowState State() const override {
         return {atoms_.maximised, atoms_.fullScreen, false};
     }
     QRect Frame() const override { return client_.marginsAdded(extents_); }
@@ -127,13 +128,13 @@ public:
     QRect WorkArea() const override;
     QRect WorkAreaAtMost() const override;
     bool ManagerMaximises() const override { return !manager_ || !manager_->habits->tiles; }
-    desk::Monitor MonitorOf(const QRect&) const override { return monitor_; }
+    placement::Monitor MonitorOf(const QRect&) const override { return monitor_; }
     QRect ScreenGeometry() const override;
     qint64 NowMs() const override { return now_; }
 
     // What a test checks at the end.
     std::optional<ManagerKind> Manager() const;
-    const desk::Monitor& Screen() const { return monitor_; }
+    const placement::Monitor& Screen() const { return monitor_; }
     QRect Client() const { return client_; }
     bool SizeFixed() const { return fixed_ && *fixed_ == client_.size(); }
     // The last full screen the user asked for and a manager carried out.
@@ -142,7 +143,7 @@ public:
     // When the form last asked the manager or the server for anything that
     // changes the window: an ask, a drop, a hold or a maximise Qt acted on.
     qint64 LastChangingRequestMs() const { return lastChangingRequest_; }
-    const desk::Placement& Machine() const { return machine_; }
+    const placement::Placement& Machine() const { return machine_; }
     // Everything that happened, one line each.
     std::string Log() const;
 
@@ -181,8 +182,8 @@ private:
     }
 
     // The machine's side.
-    void Deliver(desk::Event event);
-    void Carry(const desk::Request& r);
+    void Deliver(placement::Event event);
+    void Carry(const placement::Request& r);
     void QtShowMaximised(bool& changed);
     void QtHold(const QRect& place);
     void QtUnfix();
@@ -206,13 +207,13 @@ private:
     QSize Clamped(QSize size) const;
     void PanelsChanged();
 
-    desk::Placement machine_;
+    placement::Placement machine_;
     std::mt19937_64 random_;
     qint64 now_ = 0;
     std::uint64_t order_ = 0;
     std::priority_queue<Timed, std::vector<Timed>, std::greater<>> due_;
 
-    desk::Monitor monitor_;
+    placement::Monitor monitor_;
     bool bottomPanel_, leftPanel_;
     int xfwmTitle_;
     unsigned long identities_ = 0;
@@ -244,4 +245,4 @@ private:
     std::vector<std::string> log_;
 };
 
-}  // namespace desk_test
+}  // namespace placement_test

@@ -1,7 +1,7 @@
 // The machine's words as the tests' logs and failures print them.
-#include "desk/placement.h"
+#include "placement/placement.h"
 
-namespace desk {
+namespace placement {
 
 const char* Name(Desktop desktop) {
     switch (desktop) {
@@ -76,4 +76,4 @@ std::string Describe(const Requests& requests) {
     return out + " }";
 }
 
-}  // namespace desk
+}  // namespace placement
