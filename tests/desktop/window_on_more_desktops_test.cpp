@@ -121,10 +121,10 @@ bool CanvasWhole(const QRect& client, const QRect& area) {
         CanvasWhole(client, area))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
-           << "not maximised and whole: states " << StatesOf(session, w) << ", title bar and client "
-           << ::testing::PrintToString(seen) << ", frame " << ::testing::PrintToString(frame)
-           << ", work area " << ::testing::PrintToString(area) << " (" << session.Describe(w)
-           << ")";
+           << "not maximised and whole: states " << StatesOf(session, w)
+           << ", title bar and client " << ::testing::PrintToString(seen) << ", frame "
+           << ::testing::PrintToString(frame) << ", work area " << ::testing::PrintToString(area)
+           << " (" << session.Describe(w) << ")";
 }
 
 // Full screen as the user sees it: the manager's frame window (awesome
@@ -147,10 +147,8 @@ bool CanvasWhole(const QRect& client, const QRect& area) {
 // floating: each tiler's own command-line tool, as the user types it.
 std::vector<std::string> FloatCommand(Manager manager, XWindow w) {
     switch (manager) {
-        case Manager::kI3:
-            return {"i3-msg", "[id=" + std::to_string(w) + "] floating enable"};
-        case Manager::kBspwm:
-            return {"bspc", "node", Hex(w), "-t", "floating"};
+        case Manager::kI3: return {"i3-msg", "[id=" + std::to_string(w) + "] floating enable"};
+        case Manager::kBspwm: return {"bspc", "node", Hex(w), "-t", "floating"};
         case Manager::kHerbstluftwm:
             return {"herbstclient", "set_attr", "clients." + Hex(w) + ".floating", "on"};
         default:
@@ -230,8 +228,11 @@ protected:
     // Runs one of the manager's own tools; its output, or nothing when it
     // failed.
     std::optional<std::string> Tool(const std::vector<std::string>& argv) {
-        ChildProcess tool({argv, session->ManagerEnvironment(),
-                           (session->Folder() / "tool.log").string(), {}, -1});
+        ChildProcess tool({argv,
+                           session->ManagerEnvironment(),
+                           (session->Folder() / "tool.log").string(),
+                           {},
+                           -1});
         std::string out = tool.ReadToEnd(kAnswerTimeout);
         if (tool.WaitExit(kAnswerTimeout) != 0) return std::nullopt;
         return out;
@@ -283,6 +284,10 @@ TEST_P(WindowOnMoreDesktops, SettlesWholeThenAsksTheManagerNothing) {
     ::testing::AssertionResult why = ::testing::AssertionFailure() << "no window titled \"N ms\"";
     const auto window = Settled(*demo, why);
     ASSERT_TRUE(window && why) << why.message() << "\nlog:\n" << demo->Log();
+    // Settled once it stays so a moment: a manager may place the window
+    // before the program's first request reaches it (marco maximised the
+    // window 24 ms before the program's one request in 1 of 10 runs).
+    ASSERT_TRUE(Stays(*demo, *window, Ms(1000))) << "just after it was first placed";
     const int settled = session->StateRequestsAbout(*window);
     EXPECT_TRUE(Stays(*demo, *window, Ms(10000)));
     EXPECT_EQ(session->StateRequestsAbout(*window) - settled, 0)
@@ -292,6 +297,7 @@ TEST_P(WindowOnMoreDesktops, SettlesWholeThenAsksTheManagerNothing) {
 TEST_P(WindowOnMoreDesktops, StaysWholeThroughADockARestoreAndAFullScreen) {
     StartSession(GetParam().manager);
     if (!Ready()) return;
+    session->WatchMaps();
     auto demo = Launch({BLENDDEMO_PROGRAM});
     ::testing::AssertionResult why = ::testing::AssertionFailure() << "no window titled \"N ms\"";
     const auto window = Settled(*demo, why);
@@ -309,16 +315,23 @@ TEST_P(WindowOnMoreDesktops, StaysWholeThroughADockARestoreAndAFullScreen) {
     EXPECT_TRUE(Becomes(*demo, *window)) << "after a restore";
     EXPECT_TRUE(Stays(*demo, *window, Ms(1500))) << "after a restore";
 
+    // The user's full screen is the program's to leave alone: no request
+    // of its own meanwhile (a maximise would shrink it under some managers
+    // and drop the maximised state under others).
     session->RequestFullScreen(*window, true);
     EXPECT_TRUE(Becomes(*demo, *window, Placement::kFullScreen));
+    const int full = session->StateRequestsAbout(*window);
     EXPECT_TRUE(Stays(*demo, *window, Ms(3000), Placement::kFullScreen)) << "full screen undone";
+    EXPECT_EQ(session->StateRequestsAbout(*window) - full, 0)
+        << "state requests to the manager during the user's full screen";
     session->RequestFullScreen(*window, false);
     EXPECT_TRUE(Becomes(*demo, *window)) << "after full screen";
     EXPECT_TRUE(Stays(*demo, *window, Ms(1000))) << "after full screen";
 
     if (!GetParam().tiles) return;
     ASSERT_TRUE(Tool(FloatCommand(GetParam().manager, *window)))
-        << "the float command failed: " << ::testing::PrintToString(FloatCommand(GetParam().manager, *window));
+        << "the float command failed: "
+        << ::testing::PrintToString(FloatCommand(GetParam().manager, *window));
     EXPECT_TRUE(WaitUntil([&] { return Floating(*window); }, kAnswerTimeout))
         << "the manager did not float the window";
     ::testing::AssertionResult floated = ::testing::AssertionFailure() << "never checked";
@@ -329,6 +342,8 @@ TEST_P(WindowOnMoreDesktops, StaysWholeThroughADockARestoreAndAFullScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WindowOnMoreDesktops, ::testing::ValuesIn(kDesks),
-                         [](const auto& info) { return std::string(ManagerName(info.param.manager)); });
+                         [](const auto& info) {
+                             return std::string(ManagerName(info.param.manager));
+                         });
 
 }  // namespace

@@ -69,7 +69,9 @@ struct ManagerCommand {
     Manager manager;
     const char* name;
     std::vector<std::string> argv;  // "{dir}" stands for the session's folder
-    bool wantsBus;  // a session bus (GNOME's, KDE's, Xfce's, MATE's, Cinnamon's managers; awesome-client)
+    // A session bus: GNOME's, KDE's, Xfce's, MATE's and Cinnamon's managers
+    // want one, and awesome's tool talks to awesome through it.
+    bool wantsBus;
     // Once it manages the screen it owns WM_S0; fluxbox, awesome and bspwm
     // only name a check window (_NET_SUPPORTING_WM_CHECK).
     bool ownsSelection = true;
@@ -176,8 +178,7 @@ const ManagerCommand kManagerCommands[] = {
 
 // `text` with "{dir}" replaced by `dir`.
 std::string InFolder(std::string text, const std::string& dir) {
-    for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;)
-        text.replace(at, 5, dir);
+    for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, dir);
     return text;
 }
 
@@ -451,7 +452,9 @@ bool XSession::StartManager(Manager manager) {
         command.compositor, QtEnvironment(), (dir_ / "compositor.log").string(), dir, -1});
     const ::Atom composite = Intern("_NET_WM_CM_S0");
     if (!WaitUntil(
-            [&] { return XGetSelectionOwner(display_, composite) != None || !compositor_->Running(); },
+            [&] {
+                return XGetSelectionOwner(display_, composite) != None || !compositor_->Running();
+            },
             Ms(30000)) ||
         !compositor_->Running()) {
         error_ = command.compositor[0] + " did not start: " + compositor_->Log();
@@ -474,8 +477,9 @@ bool XSession::ShowsWindowAt(const QRect& rect) {
             ::Window child = 0;
             XTranslateCoordinates(display_, children[i], root, -a.border_width, -a.border_width, &x,
                                   &y, &child);
-            found = QRect(x, y, a.width + 2 * a.border_width, a.height + 2 * a.border_width) == rect ||
-                    under(children[i]);
+            found =
+                QRect(x, y, a.width + 2 * a.border_width, a.height + 2 * a.border_width) == rect ||
+                under(children[i]);
         }
         if (children) XFree(children);
         return found;
@@ -499,9 +503,10 @@ bool XSession::StartKwinWayland() {
         return false;
     }
     const std::filesystem::path script = dir_ / "kwin-display.sh", written = dir_ / "kwin-display";
-    std::ofstream(script) << "#!/bin/sh\necho \"$DISPLAY\" > " << (dir_ / "kwin-display.tmp").string()
-                          << " && mv " << (dir_ / "kwin-display.tmp").string() << " "
-                          << written.string() << "\n";
+    std::ofstream(script) << "#!/bin/sh\necho \"$DISPLAY\" > "
+                          << (dir_ / "kwin-display.tmp").string() << " && mv "
+                          << (dir_ / "kwin-display.tmp").string() << " " << written.string()
+                          << "\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);
     auto env = QtEnvironment();
@@ -894,8 +899,8 @@ void XSession::RequestUnmaximiseAndMove(XWindow w, QPoint frameTopLeft) {
 bool XSession::SyncWithManager(XWindow w) {
     const ManagerCommand& command = CommandOf(manager_);
     if (!command.syncTool.empty()) {
-        ChildProcess tool({command.syncTool, ManagerEnvironment(), (dir_ / "sync.log").string(),
-                           {}, -1});
+        ChildProcess tool(
+            {command.syncTool, ManagerEnvironment(), (dir_ / "sync.log").string(), {}, -1});
         return tool.WaitExit(Ms(10000)) == 0;
     }
     const char* const name = command.syncState;

@@ -251,7 +251,7 @@ private:
     TempDir dir_;
     std::unique_ptr<ChildProcess> server_, bus_, trace_;
     std::vector<std::unique_ptr<ChildProcess>> managers_;  // the last one runs
-    std::unique_ptr<ChildProcess> compositor_;  // beside the manager (picom)
+    std::unique_ptr<ChildProcess> compositor_;             // beside the manager (picom)
     Manager manager_ = Manager::kNone;
     std::string busAddress_;
     void ListIdleClients();
