@@ -46,6 +46,7 @@ public:
     // together), and the most it may take (the monitor less the struts
     // alone: one _NET_WORKAREA spans every monitor, so it may cut a monitor
     // no panel touches). The form fits itself into the least.
+    // The least lies inside the most.
     virtual QRect WorkArea() const = 0;
     virtual QRect WorkAreaAtMost() const { return WorkArea(); }
     // The manager maximises windows at all (it lists the maximised states

@@ -229,7 +229,7 @@ namespace {
 bool Whole(const DeskView& desk) {
     const QRect frame = desk.Frame();
     const QRect least = desk.WorkArea();
-    const QRect most = desk.WorkAreaAtMost().united(least);
+    const QRect most = desk.WorkAreaAtMost();
     const QMargins e = desk.FrameExtents();
     const QRect seen = frame.marginsRemoved(QMargins(e.left(), e.bottom(), e.right(), e.bottom()));
     const int slack = 2 * int(std::ceil(desk.MonitorOf(frame).scale));
@@ -292,19 +292,21 @@ void Placement::Look(Step& s) {
     }
     // A manager that works let the last request pass: asked again a few
     // times, then left until the desk changes.
-    if (unanswered_ < kUnanswered) {
-        ++unanswered_;
-        AnswerUnmaximise(s);
-    } else {
+    if (state_ == State::kQuiet) return;
+    if (unanswered_ == kUnanswered) {
         state_ = State::kQuiet;
+        unanswered_ = 0;
+        return;
     }
+    ++unanswered_;
+    AnswerUnmaximise(s);
 }
 
 // A manager seen keeping the window maximised and whole, as soon as it
 // does, works: a user's restores that follow at once (sooner than a
 // recheck) are never its fight.
 void Placement::NoteKept(Step& s) {
-    if (row_ != Desktop::kXManager || guard_.Works()) return;
+    if (guard_.Works()) return;
     const WindowState state = s.desk.State();
     if (!state.maximised || state.fullScreen || state.hidden || !Whole(s.desk)) return;
     guard_.Kept();

@@ -6,7 +6,9 @@ applies it, rebuilds the machine's tests, runs them, and puts the line back.
 A break that no test catches is a decision no test needs: either a test is
 missing or the decision can go. Usage:
 
-    tests/placement/break_placement.py [BUILD]    # default: build
+    tests/placement/break_placement.py [BUILD [WORDS]]  # default: build, every break
+
+WORDS picks the breaks whose description holds them.
 
 It prints one line a break (caught by which tests, or MISSED) and exits
 non-zero when any break went unseen. A few minutes: one rebuild a row.
@@ -62,7 +64,6 @@ BREAKS = [
     ("whole though short on the left", "frame.left() - least.left() <= slack &&", ""),
     ("whole though short at the bottom", "&&\n           least.bottom() - frame.bottom() <= slack", ""),
     ("borders past the edge not allowed", "frame.marginsRemoved(QMargins(e.left(), e.bottom(), e.right(), e.bottom()))", "frame"),
-    ("the most no larger than the least", "desk.WorkAreaAtMost().united(least)", "desk.WorkAreaAtMost()"),
     ("no slack for Qt's rounding", "const int slack = 2 * int(std::ceil(", "const int slack = 0 * int(std::ceil("),
     ("a full screen just asked is looked at", "if (fullScreenAsked_ && s.desk.NowMs() - fullScreenAskedMs_ < kRecheckMs) {", "if (false) {"),
     ("a full screen looked at", "if (state.hidden || state.fullScreen) return;", "if (state.hidden) return;"),
@@ -74,9 +75,8 @@ BREAKS = [
     ("refits not counted", "            ++refits_;\n", ""),
     ("the refit drops nothing", "            s.Emit(Kind::kDropMaximised);\n", ""),
     ("a manager never kept taken as unanswered", "if (!guard_.Works()) {", "if (false) {"),
-    ("one unanswered request more", "if (unanswered_ < kUnanswered) {", "if (unanswered_ <= kUnanswered) {"),
-    ("unanswered requests not counted", "        ++unanswered_;\n", ""),
-    ("Wayland's maximise taken as kept", "if (row_ != Desktop::kXManager || guard_.Works()) return;", "if (guard_.Works()) return;"),
+    ("one unanswered request more", "if (unanswered_ == kUnanswered) {", "if (unanswered_ == kUnanswered + 1) {"),
+    ("unanswered requests not counted", "    ++unanswered_;\n", ""),
     ("a full screen taken as kept", "if (!state.maximised || state.fullScreen || state.hidden ||", "if (!state.maximised || state.hidden ||"),
     ("giving up fits nothing", "    if (row_ == Desktop::kXManager) FitWorkArea(s);\n}", "}"),
     ("asking again keeps the old guard", "    guard_ = FightGuard();\n    s.Emit(Kind::kUnfix);", "    s.Emit(Kind::kUnfix);"),
@@ -96,10 +96,12 @@ def run(cmd):
 
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build"
+    words = sys.argv[2] if len(sys.argv) > 2 else ""
+    chosen = [b for b in BREAKS if words in b[0]]
     original = SOURCE.read_text()
     missed = 0
     try:
-        for name, text, broken in BREAKS:
+        for name, text, broken in chosen:
             if original.count(text) != 1:
                 print(f"STALE   {name}: the text is there {original.count(text)} times")
                 missed += 1
@@ -120,7 +122,7 @@ def main():
     finally:
         SOURCE.write_text(original)
         run(["cmake", "--build", build, "--target", "placement_tests"])
-    print(f"{len(BREAKS) - missed} of {len(BREAKS)} breaks caught")
+    print(f"{len(chosen) - missed} of {len(chosen)} breaks caught")
     return 1 if missed else 0
 
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -103,6 +104,7 @@ struct Step {
     Requests want;
     Change change = nullptr;
     int afterMs = 100;  // since the step before
+    std::optional<placement::State> then{};  // the state after it, where a case says
 };
 
 struct Case {
@@ -162,8 +164,14 @@ TEST_P(PlacementTest, GivesBackTheRequestsOfEachStep) {
         ++i;
         desk.now += step.afterMs;
         if (step.change) step.change(desk);
+        const placement::State before = placement.Now();
         const Requests got = placement.Handle(step.event, desk);
-        EXPECT_EQ(Text(got), Text(step.want)) << "step " << i;
+        EXPECT_EQ(Text(got), Text(step.want))
+            << "step " << i << ": " << placement::Name(before) << " hears "
+            << placement::Name(step.event) << " -> " << placement::Name(placement.Now());
+        if (step.then)
+            EXPECT_STREQ(placement::Name(placement.Now()), placement::Name(*step.then))
+                << "step " << i;
     }
 }
 
@@ -268,9 +276,10 @@ INSTANTIATE_TEST_SUITE_P(
              Then(kPlaced,
                   Then({{Event::kStateNormal, kAnswer, Restored}},
                        Then(Times(Placement::kUnanswered, {Event::kRecheckDue, kAnswer, nullptr, 500}),
-                            {{Event::kRecheckDue, {}, nullptr, 500},
+                            {{Event::kRecheckDue, {}, nullptr, 500, placement::State::kQuiet},
                              // A new work area is a new chance.
-                             {Event::kWorkAreaChanged, {kRecheck}},
+                             {Event::kWorkAreaChanged, {kRecheck}, nullptr, 100,
+                              placement::State::kKept},
                              {Event::kRecheckDue, kAnswer, nullptr, 500},
                              {Event::kRecheckDue, kAnswer, nullptr, 500},
                              {Event::kRecheckDue, kAnswer, nullptr, 500},
@@ -317,6 +326,20 @@ INSTANTIATE_TEST_SUITE_P(
               {Event::kManagerChanged, {kRechoose}, [](FakeDesk& d) { d.shown = true; }},
               {Event::kRechooseDue, {kUnfix, kShow, kRecheck}, ManagerIs(9), 300},
               {Event::kRecheckDue, {}, Maximised, 500}}},
+        // A manager that has just come is heard of a moment after its first
+        // moves: a look or a move meanwhile leaves its window alone.
+        Case{"BareXLeavesANewManagersWindowAlone", placement::Platform::kX, 0,
+             {{Event::kShow, {Hold(kScreen), kShow}},
+              {Event::kWorkAreaChanged, {kRecheck}},
+              {Event::kRecheckDue, {}, ManagerIs(9), 500},
+              {Event::kManagerChanged, {kRechoose}, [](FakeDesk& d) { d.shown = true; }},
+              {Event::kRechooseDue, {kUnfix, kShow, kRecheck}, nullptr, 300}}},
+        Case{"GivenUpLeavesANewManagersMoveAlone", placement::Platform::kX, 7,
+             Then(kFights, {{Event::kRecheckDue, {kFit}, nullptr, 500},
+                            {Event::kMovedOrResized, {}, ManagerIs(9)},
+                            {Event::kManagerChanged, {kRechoose}},
+                            {Event::kMovedOrResized, {}},
+                            {Event::kRechooseDue, {kUnfix, kShow, kRecheck}, nullptr, 300}})},
         Case{"ManagerChangeThatIsNone", placement::Platform::kX, 7,
              Then(kPlaced, {{Event::kManagerChanged, {kRechoose}},
                             {Event::kRechooseDue, {}, nullptr, 300}})},
@@ -512,6 +535,31 @@ INSTANTIATE_TEST_SUITE_P(
                             {Event::kStateFullScreen, {}, FullScreen, 20},
                             {Event::kRecheckDue, {}, nullptr, 475},
                             {Event::kStateNormal, kAnswer, Restored}})},
+        // Once held, a full screen is no longer one asked for: its end is
+        // answered at once.
+        Case{"AFullScreenHeldIsNoLongerAsked", placement::Platform::kX, 7,
+             Then(kPlaced, {{Event::kFullScreenAsked, {}},
+                            {Event::kStateFullScreen, {}, FullScreen, 20},
+                            {Event::kStateNormal, kAnswer, Restored, 100}})},
+        // A look that falls due during a re-choice decides nothing: the
+        // new manager is chosen in a moment.
+        Case{"ALookDuringAReChoiceWaits", placement::Platform::kX, 7,
+             Then(kPlaced, {{Event::kManagerChanged, {kRechoose}},
+                            {Event::kRecheckDue, {}, Restored, 100},
+                            {Event::kRechooseDue, {kUnfix, kShow, kRecheck}, ManagerIs(9), 200}})},
+        // A new work area gives a manager that keeps the window behind a
+        // panel its refits again.
+        Case{"ANewWorkAreaMayRefitAgain", placement::Platform::kX, 7,
+             Then(kPlaced,
+                  Then({{Event::kWorkAreaChanged, {kRecheck}, PanelComes}},
+                       Then(Times(Placement::kRefits, kRefit),
+                            Then({{Event::kWorkAreaChanged, {kRecheck},
+                                   [](FakeDesk& d) { d.workArea = QRect(0, 0, 1280, 980); }}},
+                                 kRefit))))},
+        // At a fractional scale Qt's rounding may leave a pixel at an edge.
+        Case{"QtsRoundingLeavesNoGap", placement::Platform::kX, 7,
+             {{Event::kShow, {kUnfix, kShow, kRecheck}, [](FakeDesk& d) { d.scale = 1.5; }},
+              {Event::kRecheckDue, {}, MaximisedAt(QRect(0, 0, 1279, 1023), kTitleBar), 500}}},
         // A full screen asked for and refused: the look after it asks.
         Case{"FullScreenAskedButRefused", placement::Platform::kX, 7,
              Then(kPlaced, {{Event::kFullScreenAsked, {}},
@@ -531,8 +579,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Then({{Event::kStateNormal, kAnswer, Restored}},
                        Then(Times(Placement::kUnanswered,
                                   {Event::kRecheckDue, kAnswer, nullptr, 500}),
-                            {{Event::kRecheckDue, {}, nullptr, 500},
-                             {Event::kStateWritten, {}},
+                            {{Event::kRecheckDue, {}, nullptr, 500, placement::State::kQuiet},
+                             {Event::kStateWritten, {}, nullptr, 100, placement::State::kKept},
                              {Event::kMovedOrResized, {kRecheck}},
                              {Event::kRecheckDue, kAnswer, nullptr, 500}})))},
         // Quiet after the bound, the user's resize is a change of the desk.
@@ -541,10 +589,10 @@ INSTANTIATE_TEST_SUITE_P(
                   Then({{Event::kStateNormal, kAnswer, Restored}},
                        Then(Times(Placement::kUnanswered,
                                   {Event::kRecheckDue, kAnswer, nullptr, 500}),
-                            {{Event::kRecheckDue, {}, nullptr, 500},
-                             {Event::kRecheckDue, {}, nullptr, 500},
+                            {{Event::kRecheckDue, {}, nullptr, 500, placement::State::kQuiet},
                              {Event::kMovedOrResized, {kRecheck},
-                              [](FakeDesk& d) { d.frame = QRect(50, 50, 700, 500); }},
+                              [](FakeDesk& d) { d.frame = QRect(50, 50, 700, 500); }, 100,
+                              placement::State::kKept},
                              {Event::kRecheckDue, kAnswer, nullptr, 500}})))}),
     [](const auto& info) { return std::string(info.param.name); });
 
