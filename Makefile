@@ -18,10 +18,18 @@ DEBS_TESTS = libgtest-dev libgmock-dev appstream
 # Xfce's xfwm4) and the session bus the last three want, Wayland compositors
 # (weston, mutter, and sway, which tiles) with Qt's Wayland plugin, XTest
 # for input, RandR to read the monitors, and the desktop-entry checker for
-# the install test.
+# the install test. Then more desktops: fluxbox (with hsetroot, the
+# wallpaper setter it recommends; without one it opens a message window at
+# start), icewm, awesome, the tilers i3 (its bar's status from i3status),
+# bspwm and herbstluftwm, MATE's marco and Cinnamon's muffin with the
+# settings schemas without which they abort (MATE's with its themes),
+# the picom compositor, and kwin on Wayland with Xwayland.
 DEBS_DESKTOP_TESTS = xvfb xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils \
                      openbox metacity mutter kwin-x11 kwin-style-breeze xfwm4 dbus-daemon \
-                     weston sway qt6-wayland libx11-dev libxtst-dev libxrandr-dev desktop-file-utils
+                     weston sway qt6-wayland libx11-dev libxtst-dev libxrandr-dev desktop-file-utils \
+                     fluxbox hsetroot icewm awesome i3-wm i3status bspwm herbstluftwm \
+                     marco mate-settings-daemon-common mate-themes muffin cinnamon-settings-daemon \
+                     picom kwin-wayland xwayland
 # The sound-server tests: a PulseAudio client, ALSA's plugin for its
 # protocol and the server itself (PulseAudio or PipeWire, chosen by deps).
 DEBS_SOUND_TESTS = pulseaudio-utils libasound2-plugins

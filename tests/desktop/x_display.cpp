@@ -68,9 +68,51 @@ namespace {
 struct ManagerCommand {
     Manager manager;
     const char* name;
-    std::vector<std::string> argv;
-    bool wantsBus;  // a session bus (GNOME's, KDE's and Xfce's managers)
+    std::vector<std::string> argv;  // "{dir}" stands for the session's folder
+    // A session bus: GNOME's, KDE's, Xfce's, MATE's and Cinnamon's managers
+    // want one, and awesome's tool talks to awesome through it.
+    bool wantsBus;
+    // Once it manages the screen it owns WM_S0; fluxbox, awesome and bspwm
+    // only name a check window (_NET_SUPPORTING_WM_CHECK).
+    bool ownsSelection = true;
+    // What it reads at start in the session's folder (its home), by path
+    // there: its configuration, where it would otherwise ask the user
+    // (i3's wizard) or start helpers this machine has not (herbstluftwm's
+    // panel wants dzen2). Text starting with "#!" is made executable.
+    std::vector<std::pair<std::string, std::string>> files = {};
+    std::vector<std::pair<std::string, std::string>> env = {};
+    // A compositor started once the manager runs, ready when it owns
+    // _NET_WM_CM_S0.
+    std::vector<std::string> compositor = {};
+    // The panel it draws itself on a 1280 x 1024 screen, as measured here
+    // (fonts decide its height).
+    std::optional<QRect> panel = std::nullopt;
+    // How SyncWithManager knows the manager has carried out what came
+    // before: a state it sets and clears at a request (i3 keeps no
+    // keep-above state), or, for a manager that keeps none of them
+    // (herbstluftwm), a command of its own tool, which reaches the manager
+    // through the X server after them.
+    const char* syncState = "_NET_WM_STATE_ABOVE";
+    std::vector<std::string> syncTool = {};
 };
+
+// i3's own bar (i3bar, a dock along the bottom) and nothing else; without
+// a configuration i3 runs its first-start wizard, and one without the
+// version line is taken for an old one and answered with a warning bar.
+constexpr const char* kI3Config = R"(# i3 config file (v4)
+font pango:monospace 8
+bar {
+    status_command i3status
+}
+)";
+
+// The packaged configuration with every tag in the tiling layout.
+constexpr const char* kAwesomeTiling = R"(dofile("/etc/xdg/awesome/rc.lua")
+local awful = require("awful")
+for s in screen do
+    for _, t in ipairs(s.tags) do t.layout = awful.layout.suit.tile end
+end
+)";
 
 const ManagerCommand kManagerCommands[] = {
     {Manager::kNone, "none", {}, false},
@@ -79,7 +121,66 @@ const ManagerCommand kManagerCommands[] = {
     {Manager::kMutter, "mutter", {"mutter", "--x11", "--replace"}, true},
     {Manager::kKwin, "kwin", {"kwin_x11", "--replace"}, true},
     {Manager::kXfwm4, "xfwm4", {"xfwm4", "--replace"}, true},
+    {.manager = Manager::kFluxbox,
+     .name = "fluxbox",
+     .argv = {"fluxbox"},
+     .wantsBus = false,
+     .ownsSelection = false,
+     .panel = QRect(0, 1004, 1280, 20)},  // its toolbar
+    {.manager = Manager::kIcewm,
+     .name = "icewm",
+     .argv = {"icewm"},
+     .wantsBus = false,
+     .panel = QRect(0, 998, 1280, 26)},  // its taskbar
+    {.manager = Manager::kAwesome,
+     .name = "awesome",
+     .argv = {"awesome"},
+     .wantsBus = true,
+     .ownsSelection = false,
+     .panel = QRect(0, 0, 1280, 21)},  // its bar
+    {.manager = Manager::kAwesomeTiling,
+     .name = "awesome_tiling",
+     .argv = {"awesome", "-c", "{dir}/rc.lua"},
+     .wantsBus = true,
+     .ownsSelection = false,
+     .files = {{"rc.lua", kAwesomeTiling}},
+     .panel = QRect(0, 0, 1280, 21)},
+    {.manager = Manager::kI3,
+     .name = "i3",
+     .argv = {"i3", "-c", "{dir}/i3.config"},
+     .wantsBus = false,
+     .files = {{"i3.config", kI3Config}},
+     .panel = QRect(0, 1004, 1280, 20),  // i3bar
+     .syncState = "_NET_WM_STATE_STICKY"},
+    {.manager = Manager::kBspwm,
+     .name = "bspwm",
+     .argv = {"bspwm"},
+     .wantsBus = false,
+     .ownsSelection = false,
+     .files = {{"config/bspwm/bspwmrc", "#!/bin/sh\nbspc monitor -d I II\n"}},
+     .env = {{"BSPWM_SOCKET", "{dir}/bspwm.socket"}}},
+    {.manager = Manager::kHerbstluftwm,
+     .name = "herbstluftwm",
+     .argv = {"herbstluftwm", "--autostart", "{dir}/herbstluftwm.autostart"},
+     .wantsBus = false,
+     .files = {{"herbstluftwm.autostart", "#!/bin/sh\n"}},
+     .syncTool = {"herbstclient", "true"}},
+    {Manager::kMarco, "marco", {"marco", "--replace"}, true},
+    {Manager::kMuffin, "muffin", {"muffin", "--replace"}, true},
+    {.manager = Manager::kOpenboxPicom,
+     .name = "openbox_picom",
+     .argv = {"openbox", "--replace"},
+     .wantsBus = false,
+     .compositor = {"picom", "--backend", "xrender"}},  // Xvfb has no GL
+    // Started by StartKwinWayland, with its X server.
+    {Manager::kKwinWayland, "kwin_wayland", {}, true},
 };
+
+// `text` with "{dir}" replaced by `dir`.
+std::string InFolder(std::string text, const std::string& dir) {
+    for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, dir);
+    return text;
+}
 
 const ManagerCommand& CommandOf(Manager manager) {
     for (const ManagerCommand& c : kManagerCommands)
@@ -206,7 +307,8 @@ QSize ScreenFor(double scale) {
 }
 
 XSession::XSession(const DeskOptions& options) : options_(options) {
-    if (!StartServer(options)) return;
+    const bool ownServer = options.manager == Manager::kKwinWayland;
+    if (!(ownServer ? StartKwinWayland() : StartServer(options))) return;
     XSetErrorHandler(NoteXError);
     // A diagnostic, on request: the requests and answers that pass on this
     // display, with a clock, in the session's folder.
@@ -220,6 +322,26 @@ XSession::XSession(const DeskOptions& options) : options_(options) {
     display_ = XOpenDisplay(DisplayName().c_str());
     if (!display_) {
         error_ = "cannot open display " + DisplayName();
+        return;
+    }
+    if (ownServer) {
+        // Up once its X side manages the screen.
+        const bool up = WaitUntil(
+            [&] {
+                return (ManagerSelectionOwner() != None &&
+                        !Longs(display_, DefaultRootWindow(display_),
+                               Intern("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW)
+                             .empty()) ||
+                       !managers_.back()->Running();
+            },
+            Ms(30000));
+        if (up && managers_.back()->Running()) {
+            manager_ = options.manager;
+            return;
+        }
+        error_ = "kwin_wayland did not manage its X server: " + managers_.back()->Log();
+        XCloseDisplay(display_);
+        display_ = nullptr;
         return;
     }
     if (options.manager != Manager::kNone && !options.managerLater &&
@@ -238,47 +360,180 @@ ServerGrab::~ServerGrab() {
 
 XWindow XSession::ManagerSelectionOwner() { return XGetSelectionOwner(display_, Intern("WM_S0")); }
 
+bool XSession::StartBus() {
+    if (bus_) return true;
+    // A bus of the test's own, ended with it (dbus-run-session would
+    // leave its daemon behind when killed).
+    busAddress_ = "unix:path=" + (dir_ / "bus").string();
+    bus_ = std::make_unique<ChildProcess>(ChildProcess::Options{
+        {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + busAddress_},
+        QtEnvironment(),
+        (dir_ / "bus.log").string(),
+        dir_.path().string(),
+        -1});
+    if (!WaitUntil([&] { return std::filesystem::exists(dir_ / "bus") || !bus_->Running(); },
+                   Ms(10000)) ||
+        !bus_->Running()) {
+        error_ = "the session bus did not start: " + bus_->Log();
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::pair<std::string, std::optional<std::string>>> XSession::ManagerEnvironment()
+    const {
+    return EnvironmentOf(manager_);
+}
+
+// The environment `manager` starts in.
+std::vector<std::pair<std::string, std::optional<std::string>>> XSession::EnvironmentOf(
+    Manager manager) const {
+    auto env = QtEnvironment();
+    for (const auto& [name, value] : CommandOf(manager).env)
+        env.push_back({name, InFolder(value, dir_.path().string())});
+    return env;
+}
+
+std::optional<QRect> XSession::ManagersOwnPanel() const { return CommandOf(manager_).panel; }
+
 bool XSession::StartManager(Manager manager) {
     const ManagerCommand& command = CommandOf(manager);
-    if (command.wantsBus && !bus_) {
-        // A bus of the test's own, ended with it (dbus-run-session would
-        // leave its daemon behind when killed).
-        busAddress_ = "unix:path=" + (dir_ / "bus").string();
-        bus_ = std::make_unique<ChildProcess>(ChildProcess::Options{
-            {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + busAddress_},
-            QtEnvironment(),
-            (dir_ / "bus.log").string(),
-            dir_.path().string(),
-            -1});
-        if (!WaitUntil([&] { return std::filesystem::exists(dir_ / "bus") || !bus_->Running(); },
-                       Ms(10000)) ||
-            !bus_->Running()) {
-            error_ = "the session bus did not start: " + bus_->Log();
-            return false;
-        }
+    if (command.wantsBus && !StartBus()) return false;
+    const std::string dir = dir_.path().string();
+    for (const auto& [path, text] : command.files) {
+        const std::filesystem::path file = dir_ / path;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << InFolder(text, dir);
+        if (text.rfind("#!", 0) == 0)
+            std::filesystem::permissions(file, std::filesystem::perms::owner_exec,
+                                         std::filesystem::perm_options::add);
     }
+    std::vector<std::string> argv;
+    for (const std::string& arg : command.argv) argv.push_back(InFolder(arg, dir));
     const XWindow before = ManagerSelectionOwner();
+    const ::Atom check = Intern("_NET_SUPPORTING_WM_CHECK");
+    const XWindow root = DefaultRootWindow(display_);
+    const auto checkBefore = Longs(display_, root, check, XA_WINDOW);
     const std::string log =
         (dir_ / ("manager" + std::to_string(managers_.size()) + ".log")).string();
     managers_.push_back(std::make_unique<ChildProcess>(
-        ChildProcess::Options{command.argv, QtEnvironment(), log, dir_.path().string(), -1}));
+        ChildProcess::Options{argv, EnvironmentOf(manager), log, dir, -1}));
     ChildProcess& started = *managers_.back();
     // A manager owns WM_S0 and announces itself on the root window; a new
-    // one takes the selection from the old.
-    const ::Atom check = Intern("_NET_SUPPORTING_WM_CHECK");
+    // one takes the selection from the old. One that owns no selection is
+    // up once it has named a check window of its own.
     const bool up = WaitUntil(
         [&] {
+            if (!started.Running()) return true;
+            const auto named = Longs(display_, root, check, XA_WINDOW);
+            if (named.empty()) return false;
+            if (!command.ownsSelection) return named != checkBefore;
             const XWindow owner = ManagerSelectionOwner();
-            return (owner != None && owner != before &&
-                    !Longs(display_, DefaultRootWindow(display_), check, XA_WINDOW).empty()) ||
-                   !started.Running();
+            return owner != None && owner != before;
         },
         Ms(30000));
     if (!up || !started.Running()) {
         error_ = std::string(ManagerName(manager)) + " did not start: " + started.Log();
         return false;
     }
+    // Its own panel comes a moment after it takes the screen (icewm's
+    // 25 ms later), and a window it maximises before then stays over the
+    // panel's place: a desk is ready once the panel shows.
+    if (command.panel &&
+        !WaitUntil([&] { return ShowsWindowAt(*command.panel) || !started.Running(); },
+                   Ms(30000))) {
+        error_ = std::string(ManagerName(manager)) + " showed no panel at " +
+                 testing_text(*command.panel);
+        return false;
+    }
     manager_ = manager;
+    if (command.compositor.empty()) return true;
+    compositor_ = std::make_unique<ChildProcess>(ChildProcess::Options{
+        command.compositor, QtEnvironment(), (dir_ / "compositor.log").string(), dir, -1});
+    const ::Atom composite = Intern("_NET_WM_CM_S0");
+    if (!WaitUntil(
+            [&] {
+                return XGetSelectionOwner(display_, composite) != None || !compositor_->Running();
+            },
+            Ms(30000)) ||
+        !compositor_->Running()) {
+        error_ = command.compositor[0] + " did not start: " + compositor_->Log();
+        return false;
+    }
+    return true;
+}
+
+bool XSession::ShowsWindowAt(const QRect& rect) {
+    std::function<bool(XWindow)> under = [&](XWindow w) {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(display_, w, &root, &parent, &children, &n)) return false;
+        bool found = false;
+        for (unsigned int i = 0; i < n && !found; ++i) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(display_, children[i], &a) || a.map_state != IsViewable)
+                continue;
+            int x = 0, y = 0;
+            ::Window child = 0;
+            XTranslateCoordinates(display_, children[i], root, -a.border_width, -a.border_width, &x,
+                                  &y, &child);
+            found =
+                QRect(x, y, a.width + 2 * a.border_width, a.height + 2 * a.border_width) == rect ||
+                under(children[i]);
+        }
+        if (children) XFree(children);
+        return found;
+    };
+    return under(Root());
+}
+
+// kwin as a Wayland compositor brings its own X server (Xwayland) and
+// picks its display number itself; it hands it to the program it is told
+// to start, here a script that writes it down. The installed binary
+// carries a file capability that exec refuses in a sandbox without it
+// (EPERM); a copy has none and runs the same.
+bool XSession::StartKwinWayland() {
+    if (!StartBus()) return false;
+    const std::filesystem::path copy = dir_ / "kwin" / "kwin_wayland";
+    std::error_code failed;
+    std::filesystem::create_directories(copy.parent_path(), failed);
+    std::filesystem::copy_file("/usr/bin/kwin_wayland", copy, failed);
+    if (failed) {
+        error_ = "kwin_wayland is not installed: " + failed.message();
+        return false;
+    }
+    const std::filesystem::path script = dir_ / "kwin-display.sh", written = dir_ / "kwin-display";
+    std::ofstream(script) << "#!/bin/sh\necho \"$DISPLAY\" > "
+                          << (dir_ / "kwin-display.tmp").string() << " && mv "
+                          << (dir_ / "kwin-display.tmp").string() << " " << written.string()
+                          << "\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
+    auto env = QtEnvironment();
+    for (auto& [name, value] : env)
+        if (name == "DISPLAY" || name == "QT_QPA_PLATFORM") value = std::nullopt;
+    managers_.push_back(std::make_unique<ChildProcess>(ChildProcess::Options{
+        {copy.string(), "--virtual", "--xwayland", "--width", std::to_string(kScreenWidth),
+         "--height", std::to_string(kScreenHeight), "--socket", "wayland-kwin", "--no-lockscreen",
+         "--no-global-shortcuts", "--no-kactivities", script.string()},
+        env,
+        (dir_ / "manager0.log").string(),
+        dir_.path().string(),
+        -1}));
+    ChildProcess& kwin = *managers_.back();
+    if (!WaitUntil([&] { return std::filesystem::exists(written) || !kwin.Running(); },
+                   Ms(30000)) ||
+        !kwin.Running()) {
+        error_ = "kwin_wayland did not start its X server: " + kwin.Log();
+        return false;
+    }
+    std::string name;
+    std::ifstream(written) >> name;
+    if (name.size() < 2 || name[0] != ':') {
+        error_ = "kwin_wayland gave no X display: \"" + name + "\"";
+        return false;
+    }
+    number_ = std::stoi(name.substr(1));
     return true;
 }
 
@@ -324,6 +579,7 @@ void XSession::SetShellWorkAreas(const std::vector<QRect>& areas) {
 
 XSession::~XSession() {
     if (display_) XCloseDisplay(display_);
+    compositor_.reset();
     while (!managers_.empty()) managers_.pop_back();  // the running one first
     bus_.reset();
     trace_.reset();
@@ -419,6 +675,16 @@ QMargins XSession::FrameExtents(XWindow w) {
                     static_cast<int>(e[3]));
 }
 
+QRect XSession::OuterFrameRect(XWindow w) {
+    XWindow top = w;
+    for (XWindow parent; (parent = Parent(top)) && parent != Root();) top = parent;
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(display_, top, &root, &x, &y, &width, &height, &border, &depth)) return {};
+    return QRect(x, y, int(width + 2 * border), int(height + 2 * border));
+}
+
 XWindow XSession::Parent(XWindow w) {
     ::Window root = 0, parent = 0, *children = nullptr;
     unsigned int n = 0;
@@ -454,10 +720,15 @@ QRect XSession::MonitorOf(const QRect& frame) {
 QRect XSession::WorkAreaOf(const QRect& frame) {
     const QRect monitor = MonitorOf(frame);
     QRect area = monitor;
-    for (const auto& [panel, rect] : panels_) {
+    std::vector<QRect> reserved;
+    for (const auto& [panel, rect] : panels_) reserved.push_back(rect);
+    if (const auto own = ManagersOwnPanel()) reserved.push_back(*own);
+    for (const QRect& rect : reserved) {
         if (!monitor.intersects(rect)) continue;
         if (rect.bottom() == monitor.bottom() && rect.width() == monitor.width())
             area.setBottom(std::min(area.bottom(), rect.top() - 1));
+        else if (rect.top() == monitor.top() && rect.width() == monitor.width())
+            area.setTop(std::max(area.top(), rect.bottom() + 1));
         else if (rect.left() == monitor.left() && rect.height() == monitor.height())
             area.setLeft(std::max(area.left(), rect.right() + 1));
     }
@@ -626,15 +897,21 @@ void XSession::RequestUnmaximiseAndMove(XWindow w, QPoint frameTopLeft) {
 }
 
 bool XSession::SyncWithManager(XWindow w) {
-    const ::Atom above = Intern("_NET_WM_STATE_ABOVE");
+    const ManagerCommand& command = CommandOf(manager_);
+    if (!command.syncTool.empty()) {
+        ChildProcess tool(
+            {command.syncTool, ManagerEnvironment(), (dir_ / "sync.log").string(), {}, -1});
+        return tool.WaitExit(Ms(10000)) == 0;
+    }
+    const char* const name = command.syncState;
+    const ::Atom state = Intern(name);
     // Sent again each second unanswered: a manager that has just started
     // drops a request about a window it has not taken in yet.
     for (const bool on : {true, false}) {
         bool answered = false;
         for (int tries = 0; tries < 10 && !answered; ++tries) {
-            SendToManager(w, "_NET_WM_STATE", {on ? 1 : 0, static_cast<long>(above), 0, 2, 0});
-            answered =
-                WaitUntil([&] { return HasState(w, "_NET_WM_STATE_ABOVE") == on; }, Ms(1000));
+            SendToManager(w, "_NET_WM_STATE", {on ? 1 : 0, static_cast<long>(state), 0, 2, 0});
+            answered = WaitUntil([&] { return HasState(w, name) == on; }, Ms(1000));
         }
         if (!answered) return false;
     }

@@ -35,8 +35,30 @@ constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
 
 // The managers of the common desktops: openbox, metacity, GNOME's mutter,
-// KDE's kwin and Xfce's xfwm4.
-enum class Manager { kNone, kOpenbox, kMetacity, kMutter, kKwin, kXfwm4 };
+// KDE's kwin and Xfce's xfwm4; and of more: fluxbox, icewm, awesome (in its
+// floating layout and in its tiling one), the tilers i3, bspwm and
+// herbstluftwm, MATE's marco, Cinnamon's muffin, openbox under the picom
+// compositor, and kwin as a Wayland compositor with its own X server
+// (Xwayland), which the session then uses instead of Xvfb.
+enum class Manager {
+    kNone,
+    kOpenbox,
+    kMetacity,
+    kMutter,
+    kKwin,
+    kXfwm4,
+    kFluxbox,
+    kIcewm,
+    kAwesome,
+    kAwesomeTiling,
+    kI3,
+    kBspwm,
+    kHerbstluftwm,
+    kMarco,
+    kMuffin,
+    kOpenboxPicom,
+    kKwinWayland,
+};
 const char* ManagerName(Manager manager);
 inline void PrintTo(Manager manager, std::ostream* os) { *os << ManagerName(manager); }
 
@@ -166,7 +188,8 @@ public:
     void RequestUnmaximiseAndMove(XWindow w, QPoint frameTopLeft);
     // Returns once the manager has carried out every input and request
     // sent before (it takes them in order): it has set and cleared the
-    // keep-above state of `w` at the test's request. A busy machine's
+    // keep-above state of `w` at the test's request (another state, or a
+    // round trip through its own tool, where it keeps none). A busy machine's
     // manager may lag seconds behind the user; one that has just started
     // may not have taken `w` in yet. False when it did not within 10 s.
     bool SyncWithManager(XWindow w);
@@ -181,6 +204,17 @@ public:
     // Starts `manager` (replacing the one running, if any) and waits until
     // it owns the screen. False, with Error() saying why, when it did not.
     bool StartManager(Manager manager);
+    // The environment the manager runs in, for its own command-line tools
+    // (i3-msg, bspc, herbstclient, awesome-client).
+    std::vector<std::pair<std::string, std::optional<std::string>>> ManagerEnvironment() const;
+    // The panel the running manager draws itself (fluxbox's toolbar,
+    // icewm's taskbar, awesome's bar, i3's bar), as measured here: WorkAreaOf
+    // leaves it out too.
+    std::optional<QRect> ManagersOwnPanel() const;
+    // The manager's frame of `w` as the server has it, its border included
+    // (`w` itself, with its border, where the manager gives it no frame):
+    // what covers the screen, whatever _NET_FRAME_EXTENTS says.
+    QRect OuterFrameRect(XWindow w);
     // Claims the screen as a manager that never maximises: owns WM_S0 and
     // names a check window, lists this session's panels as its clients
     // (_NET_CLIENT_LIST), and never moves or resizes a window.
@@ -206,12 +240,18 @@ private:
     std::array<long, 5> MoveMessage(QPoint frameTopLeft);
     void ReadEvents();
     bool StartServer(const DeskOptions& options);
+    bool StartBus();
+    std::vector<std::pair<std::string, std::optional<std::string>>> EnvironmentOf(
+        Manager manager) const;
+    bool StartKwinWayland();
+    bool ShowsWindowAt(const QRect& rect);  // a viewable window there, border included
     bool RunXrandr(const std::vector<std::string>& args);
     XWindow ManagerSelectionOwner();
 
     TempDir dir_;
     std::unique_ptr<ChildProcess> server_, bus_, trace_;
     std::vector<std::unique_ptr<ChildProcess>> managers_;  // the last one runs
+    std::unique_ptr<ChildProcess> compositor_;             // beside the manager (picom)
     Manager manager_ = Manager::kNone;
     std::string busAddress_;
     void ListIdleClients();
