@@ -169,9 +169,10 @@ TEST_P(PlacementTest, GivesBackTheRequestsOfEachStep) {
         EXPECT_EQ(Text(got), Text(step.want))
             << "step " << i << ": " << placement::Name(before) << " hears "
             << placement::Name(step.event) << " -> " << placement::Name(placement.Now());
-        if (step.then)
+        if (step.then) {
             EXPECT_STREQ(placement::Name(placement.Now()), placement::Name(*step.then))
                 << "step " << i;
+        }
     }
 }
 
