@@ -297,6 +297,31 @@ TEST_P(WindowOnADesk, FitsUnderAPanelThatCameDuringFullScreen) {
         << "the program still asks the manager for a state the window has";
 }
 
+// Another program (a script, a hotkey daemon) un-maximises the window and
+// asks for a full screen, in one write or as soon as the first is carried
+// out. The program hears of the full screen before the manager has carried
+// it out: it must not answer the un-maximise with a maximise that reaches
+// the manager after the full screen (mutter then left the window flagged
+// full screen at its restored size). Full screen it stays, whole on its
+// monitor, until the user ends it.
+TEST_P(WindowOnADesk, KeepsAFullScreenAskedWithAnUnmaximise) {
+    StartSession(OptionsOf(GetParam()));
+    if (!Ready()) return;
+    auto demo = Launch({BLENDDEMO_PROGRAM});
+    const auto window = SettledWindow(*demo, kCaption);
+    ASSERT_TRUE(window && Placed(*session, *window)) << demo->Log();
+    for (int trial = 1; trial <= 4; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        session->RequestUnmaximiseAndFullScreen(*window, trial % 2 == 1);
+        EXPECT_TRUE(BecomesPlaced(*demo, *window, Placement::kFullScreen));
+        EXPECT_TRUE(StaysPlaced(*demo, *window, Ms(1500), Placement::kFullScreen))
+            << "full screen spoilt";
+        session->RequestFullScreen(*window, false);
+        EXPECT_TRUE(BecomesPlaced(*demo, *window)) << "after full screen";
+        if (HasFailure()) break;
+    }
+}
+
 TEST_P(WindowOnADesk, IsMaximisedByAManagerThatComesLater) {
     DeskOptions options = OptionsOf(GetParam());
     options.managerLater = true;

@@ -896,6 +896,19 @@ void XSession::RequestUnmaximiseAndMove(XWindow w, QPoint frameTopLeft) {
     XSync(display_, False);
 }
 
+void XSession::RequestUnmaximiseAndFullScreen(XWindow w, bool oneWrite) {
+    QueueToManager(w, "_NET_WM_STATE", UnmaximiseMessage());
+    if (!oneWrite) {
+        // As two tools run one after the other: the second starts once the
+        // manager has carried out the first.
+        XSync(display_, False);
+        WaitUntil([&] { return !HasState(w, "_NET_WM_STATE_MAXIMIZED_VERT"); }, Ms(2000));
+    }
+    QueueToManager(w, "_NET_WM_STATE",
+                   {1, static_cast<long>(Intern("_NET_WM_STATE_FULLSCREEN")), 0, 2, 0});
+    XSync(display_, False);
+}
+
 bool XSession::SyncWithManager(XWindow w) {
     const ManagerCommand& command = CommandOf(manager_);
     if (!command.syncTool.empty()) {

@@ -186,6 +186,10 @@ public:
     // The restore and the move together, as one user action: the manager
     // has both before anyone can see the window restored.
     void RequestUnmaximiseAndMove(XWindow w, QPoint frameTopLeft);
+    // An un-maximise and a full screen, as a script or a hotkey daemon
+    // sends them back to back: in one write, or the second as soon as the
+    // manager has carried out the first.
+    void RequestUnmaximiseAndFullScreen(XWindow w, bool oneWrite);
     // Returns once the manager has carried out every input and request
     // sent before (it takes them in order): it has set and cleared the
     // keep-above state of `w` at the test's request (another state, or a
