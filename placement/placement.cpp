@@ -50,6 +50,10 @@ Requests Placement::Handle(Event event, const DeskView& desk) {
             fullScreenAskedMs_ = desk.NowMs();
             return {};
         case Event::kStateFullScreen: fullScreenAsked_ = false; break;
+        case Event::kAnswerDue:
+            timers_.answer = false;
+            if (timers_.rechoose) return {};
+            break;
         case Event::kRecheckDue:
             timers_.recheck = false;
             // A manager came, changed or went: nothing is decided on the old
@@ -94,8 +98,19 @@ void Placement::OnManaged(Event event, Step& s) {
         // the title-bar button, the keyboard, a double-click, another program.
         case Event::kStateNormal:
             Heard();
-            AnswerUnmaximise(s);
+            if (!x) {
+                AnswerUnmaximise(s);
+                break;
+            }
+            timers_.answer = true;
+            s.Emit(Kind::kStartAnswer, {}, kAnswerMs);
             break;
+        // Still un-maximised, and no full screen on the way.
+        case Event::kAnswerDue: {
+            const WindowState state = s.desk.State();
+            if (!state.maximised && !state.fullScreen && !state.hidden) AnswerUnmaximise(s);
+            break;
+        }
         case Event::kStateMaximised: NoteKept(s); break;
         // The manager acted, whatever Qt made of it (it reads the state when
         // it comes to it, and misses a maximise undone at once).

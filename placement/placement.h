@@ -41,6 +41,9 @@
 // asks to be maximised nor sizes itself meanwhile. When it ends the form
 // is maximised again.
 //
+// Under an X manager an un-maximise is answered kAnswerMs after it, once
+// the window is still neither maximised nor full screen.
+//
 // Under an X manager the manager's word is trusted: the form is placed
 // when _NET_WM_STATE says maximised and the frame fills the work area of
 // its monitor (but for Qt's rounding), both in the screen's pixels whatever
@@ -105,6 +108,7 @@ enum class Event {
     kStateWritten,     // the manager wrote the window's state: it acted, whatever Qt saw of it
     kRecheckDue,       // the timers the machine started
     kRechooseDue,
+    kAnswerDue,
 };
 
 struct Request {
@@ -121,6 +125,7 @@ struct Request {
         kUnfix,         // the size free again
         kStartRecheck,  // a timer of `ms` that falls due as kRecheckDue
         kStartRechoose,
+        kStartAnswer,
     };
     Kind kind;
     QRect place{};
@@ -148,6 +153,10 @@ public:
     // How long after a sign that the manager changed the form chooses its
     // row again: an old manager's windows take a moment to go.
     static constexpr int kRechooseMs = 300;
+    // How long after an un-maximise under an X manager the form answers
+    // it: long enough to hear a full screen asked right after it (a script
+    // sends both), which a maximise reaching the manager later would spoil.
+    static constexpr int kAnswerMs = 50;
     static constexpr int kRefits = 3;
     static constexpr int kUnanswered = 3;
 
@@ -221,6 +230,7 @@ private:
     struct {
         bool recheck = false;
         bool rechoose = false;
+        bool answer = false;
     } timers_;
     int refits_ = 0;      // since the desk last changed
     int unanswered_ = 0;  // requests in a row the manager let pass unseen

@@ -43,6 +43,7 @@ const char* Name(Event event) {
         case Event::kStateWritten: return "StateWritten";
         case Event::kRecheckDue: return "RecheckDue";
         case Event::kRechooseDue: return "RechooseDue";
+        case Event::kAnswerDue: return "AnswerDue";
     }
     return "?";
 }
@@ -57,6 +58,7 @@ const char* Name(Request::Kind kind) {
         case Kind::kUnfix: return "Unfix";
         case Kind::kStartRecheck: return "StartRecheck";
         case Kind::kStartRechoose: return "StartRechoose";
+        case Kind::kStartAnswer: return "StartAnswer";
     }
     return "?";
 }

@@ -66,6 +66,9 @@ public:
         rechoose_.setSingleShot(true);
         QObject::connect(&rechoose_, &QTimer::timeout, &form,
                          [this] { Handle(placement::Event::kRechooseDue); });
+        answer_.setSingleShot(true);
+        QObject::connect(&answer_, &QTimer::timeout, &form,
+                         [this] { Handle(placement::Event::kAnswerDue); });
     }
 
     void Watch(QWindow* window) {
@@ -95,6 +98,7 @@ private:
             case Kind::kUnfix: form_.Unfix(); break;
             case Kind::kStartRecheck: recheck_.start(r.ms); break;
             case Kind::kStartRechoose: rechoose_.start(r.ms); break;
+            case Kind::kStartAnswer: answer_.start(r.ms); break;
         }
     }
 
@@ -103,6 +107,7 @@ private:
     placement::Placement machine_;
     QTimer recheck_;
     QTimer rechoose_;
+    QTimer answer_;
     std::unique_ptr<desk::DeskWatch> watch_;
 };
 

@@ -93,6 +93,7 @@ const Request kDrop{Kind::kDropMaximised};
 const Request kUnfix{Kind::kUnfix};
 const Request kRecheck{Kind::kStartRecheck, {}, Placement::kRecheckMs};
 const Request kRechoose{Kind::kStartRechoose, {}, Placement::kRechooseMs};
+const Request kSoon{Kind::kStartAnswer, {}, Placement::kAnswerMs};
 Request Hold(QRect place) { return {Kind::kHold, place}; }
 // The fit after giving up: the work area less the title bar, in Qt's pixels.
 const Request kFit = Hold(QRect(0, 37, 1280, 987));
@@ -129,6 +130,11 @@ std::vector<Step> Times(int n, const std::vector<Step>& steps) {
     for (int i = 0; i < n; ++i) out = Then(out, steps);
     return out;
 }
+
+// A user's restore, answered a moment later.
+const std::vector<Step> kRestoreAnswered = {
+    {Event::kStateNormal, {kSoon}, Restored, 5},
+    {Event::kAnswerDue, kAnswer, nullptr, Placement::kAnswerMs}};
 
 // Two looks half a second apart at a window maximised in name only: the
 // first only looks again, the second gives `want`.
@@ -214,8 +220,9 @@ INSTANTIATE_TEST_SUITE_P(
                },
                500}}},
         Case{"RestoresAnsweredHoweverFast", placement::Platform::kX, 7,
-             Then(kPlaced, Then(Times(20, {Event::kStateNormal, kAnswer, Restored, 5}),
-                                {{Event::kStateMaximised, {}, Maximised},
+             Then(kPlaced, Then(Times(20, {Event::kStateNormal, {kSoon}, Restored, 5}),
+                                {{Event::kAnswerDue, kAnswer, nullptr, Placement::kAnswerMs},
+                                 {Event::kStateMaximised, {}, Maximised},
                                  {Event::kRecheckDue, {}, nullptr, 500}}))},
         // A move or resize looks again, once: a recheck already due is not
         // started afresh.
@@ -237,7 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
                             {Event::kRecheckDue, {}, nullptr, 500},
                             {Event::kWorkAreaChanged, {kRecheck}},
                             {Event::kRecheckDue, {}, nullptr, 500},
-                            {Event::kStateNormal, kAnswer, Restored},
+                            {Event::kStateNormal, {kSoon}, Restored},
+                             {Event::kAnswerDue, kAnswer, nullptr, Placement::kAnswerMs},
                             {Event::kStateMaximised, {}, Maximised}})},
         Case{"MinimisedLeftAlone", placement::Platform::kX, 7,
              Then(kPlaced, {{Event::kStateMinimised, {},
@@ -258,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
                             {Event::kMovedOrResized, {kRecheck}},
                             {Event::kRecheckDue, {kRecheck}, nullptr, 500},
                             {Event::kRecheckDue, {kDrop, kRecheck}, nullptr, 500},
-                            {Event::kStateNormal, kAnswer, Restored},
+                            {Event::kStateNormal, {kSoon}, Restored},
+                             {Event::kAnswerDue, kAnswer, nullptr, Placement::kAnswerMs},
                             {Event::kStateMaximised, {}, Maximised},
                             {Event::kRecheckDue, {}, nullptr, 500}})},
         Case{"RefitBoundedThenTheFormFitsItself", placement::Platform::kX, 7,
@@ -275,7 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
         // window system starts the count again.
         Case{"UnansweredRequestsBounded", placement::Platform::kX, 7,
              Then(kPlaced,
-                  Then({{Event::kStateNormal, kAnswer, Restored}},
+                  Then({{Event::kStateNormal, {kSoon}, Restored},
+                             {Event::kAnswerDue, kAnswer, nullptr, Placement::kAnswerMs}},
                        Then(Times(Placement::kUnanswered, {Event::kRecheckDue, kAnswer, nullptr, 500}),
                             {{Event::kRecheckDue, {}, nullptr, 500, placement::State::kQuiet},
                              // A new work area is a new chance.
@@ -285,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
                              {Event::kRecheckDue, kAnswer, nullptr, 500},
                              {Event::kRecheckDue, kAnswer, nullptr, 500},
                              {Event::kRecheckDue, {}, nullptr, 500},
-                             {Event::kStateNormal, kAnswer},
+                             {Event::kStateNormal, {kSoon}},
+                             {Event::kAnswerDue, kAnswer, nullptr, Placement::kAnswerMs},
                              {Event::kRecheckDue, kAnswer, nullptr, 500}})))},
         // A manager that never keeps the window maximised: given up after
         // kFightDrops drops in a row, the frame fitted into the work area
@@ -349,7 +360,8 @@ INSTANTIATE_TEST_SUITE_P(
                             {Event::kManagerChanged, {kRechoose}},
                             {Event::kRechooseDue, {kUnfix, kRecheck}, ManagerIs(8), 300},
                             {Event::kRecheckDue, {}, nullptr, 500},
-                            {Event::kStateNormal, kAnswer, Restored}})},
+                            {Event::kStateNormal, {kSoon}, Restored},
+                             {Event::kAnswerDue, kAnswer, nullptr, Placement::kAnswerMs}})},
         Case{"ManagerGoes", placement::Platform::kX, 7,
              Then(kPlaced, {{Event::kManagerChanged, {kRechoose}},
                             {Event::kRechooseDue, {Hold(kScreen), kShow}, ManagerIs(0), 300},
@@ -379,21 +391,22 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AtTheStateChange", placement::Platform::kX, 7,
              Then({{Event::kShow, {kUnfix, kShow, kRecheck}},
                    {Event::kStateMaximised, {}, Maximised}},
-                  Times(2 * Placement::kFightDrops, {Event::kStateNormal, kAnswer, nullptr, 5}))},
+                  Times(2 * Placement::kFightDrops, kRestoreAnswered))},
         Case{"AtAMove", placement::Platform::kX, 7,
              Then({{Event::kShow, {kUnfix, kShow, kRecheck}},
                    {Event::kMovedOrResized, {}, Maximised}},
-                  Times(2 * Placement::kFightDrops, {Event::kStateNormal, kAnswer, nullptr, 5}))},
+                  Times(2 * Placement::kFightDrops, kRestoreAnswered))},
         Case{"AtTheRecheck", placement::Platform::kX, 7,
              Then({{Event::kShow, {kUnfix, kShow, kRecheck}},
                    {Event::kRecheckDue, {}, Maximised, 500}},
-                  Times(2 * Placement::kFightDrops, {Event::kStateNormal, kAnswer, nullptr, 5}))},
+                  Times(2 * Placement::kFightDrops, kRestoreAnswered))},
         Case{"NotByAFullScreen", placement::Platform::kX, 7,
              Then({{Event::kShow, {kUnfix, kShow, kRecheck}},
                    {Event::kStateFullScreen, {}, FullScreen},
                    {Event::kMovedOrResized, {}},
                    {Event::kRecheckDue, {}, nullptr, 500},
-                   {Event::kStateNormal, kAnswer, Restored}},
+                   {Event::kStateNormal, {kSoon}, Restored},
+                             {Event::kAnswerDue, kAnswer, nullptr, Placement::kAnswerMs}},
                   Then(Times(Placement::kFightDrops - 2,
                              {Event::kRecheckDue, kAnswer, nullptr, 500}),
                        {{Event::kRecheckDue, {kFit}, nullptr, 500}}))},
@@ -435,7 +448,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      {Event::kRecheckDue, {kDrop, kRecheck}, nullptr, 500}}))))},
         Case{"MayBeAskedAgain", placement::Platform::kX, 7,
              Then(kPlaced,
-                  Then({{Event::kStateNormal, kAnswer, Restored}},
+                  Then({{Event::kStateNormal, {kSoon}, Restored},
+                             {Event::kAnswerDue, kAnswer, nullptr, Placement::kAnswerMs}},
                        Then(Times(Placement::kUnanswered,
                                   {Event::kRecheckDue, kAnswer, nullptr, 500}),
                             {{Event::kRecheckDue, {}, nullptr, 500},
@@ -532,16 +546,26 @@ INSTANTIATE_TEST_SUITE_P(
         // the full screen is heard first, and no maximise spoils it.
         Case{"UnmaximiseOnTheWayToAFullScreen", placement::Platform::kX, 7,
              Then(kPlaced, {{Event::kFullScreenAsked, {}},
-                            {Event::kStateNormal, {kRecheck}, Restored, 5},
+                            {Event::kStateNormal, {kSoon}, Restored, 5},
+                            {Event::kAnswerDue, {kRecheck}, nullptr, Placement::kAnswerMs},
                             {Event::kStateFullScreen, {}, FullScreen, 20},
-                            {Event::kRecheckDue, {}, nullptr, 475},
-                            {Event::kStateNormal, kAnswer, Restored}})},
+                            {Event::kRecheckDue, {}, nullptr, 430},
+                            {Event::kStateNormal, {kSoon}, Restored},
+                             {Event::kAnswerDue, kAnswer, nullptr, Placement::kAnswerMs}})},
+        // What the answer finds: a full screen already held, or the window
+        // maximised again meanwhile, needs no maximise.
+        Case{"AnAnswerFindsAFullScreen", placement::Platform::kX, 7,
+             Then(kPlaced, {{Event::kStateNormal, {kSoon}, Restored},
+                            {Event::kAnswerDue, {}, FullScreen, Placement::kAnswerMs},
+                            {Event::kStateNormal, {kSoon}, Restored, 1000},
+                            {Event::kAnswerDue, {}, Maximised, Placement::kAnswerMs}})},
         // Once held, a full screen is no longer one asked for: its end is
         // answered at once.
         Case{"AFullScreenHeldIsNoLongerAsked", placement::Platform::kX, 7,
              Then(kPlaced, {{Event::kFullScreenAsked, {}},
                             {Event::kStateFullScreen, {}, FullScreen, 20},
-                            {Event::kStateNormal, kAnswer, Restored, 100}})},
+                            {Event::kStateNormal, {kSoon}, Restored, 100},
+                             {Event::kAnswerDue, kAnswer, nullptr, Placement::kAnswerMs}})},
         // A look that falls due during a re-choice decides nothing: the
         // new manager is chosen in a moment.
         Case{"ALookDuringAReChoiceWaits", placement::Platform::kX, 7,
@@ -564,8 +588,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A full screen asked for and refused: the look after it asks.
         Case{"FullScreenAskedButRefused", placement::Platform::kX, 7,
              Then(kPlaced, {{Event::kFullScreenAsked, {}},
-                            {Event::kStateNormal, {kRecheck}, Restored, 5},
-                            {Event::kRecheckDue, {kRecheck}, nullptr, 200},
+                            {Event::kStateNormal, {kSoon}, Restored, 5},
+                            {Event::kAnswerDue, {kRecheck}, nullptr, Placement::kAnswerMs},
+                            {Event::kRecheckDue, {kRecheck}, nullptr, 150},
                             {Event::kRecheckDue, kAnswer, nullptr, 500}})},
         // Given up, a full screen that comes is never fitted away.
         Case{"GivenUpNeverFitsAFullScreen", placement::Platform::kX, 7,
@@ -577,7 +602,8 @@ INSTANTIATE_TEST_SUITE_P(
         // reads the state: its writes say it answered, so it is asked again.
         Case{"WritesTellAnAnsweredRequest", placement::Platform::kX, 7,
              Then(kPlaced,
-                  Then({{Event::kStateNormal, kAnswer, Restored}},
+                  Then({{Event::kStateNormal, {kSoon}, Restored},
+                             {Event::kAnswerDue, kAnswer, nullptr, Placement::kAnswerMs}},
                        Then(Times(Placement::kUnanswered,
                                   {Event::kRecheckDue, kAnswer, nullptr, 500}),
                             {{Event::kRecheckDue, {}, nullptr, 500, placement::State::kQuiet},
@@ -587,7 +613,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Quiet after the bound, the user's resize is a change of the desk.
         Case{"AResizeEndsTheQuiet", placement::Platform::kX, 7,
              Then(kPlaced,
-                  Then({{Event::kStateNormal, kAnswer, Restored}},
+                  Then({{Event::kStateNormal, {kSoon}, Restored},
+                             {Event::kAnswerDue, kAnswer, nullptr, Placement::kAnswerMs}},
                        Then(Times(Placement::kUnanswered,
                                   {Event::kRecheckDue, kAnswer, nullptr, 500}),
                             {{Event::kRecheckDue, {}, nullptr, 500, placement::State::kQuiet},

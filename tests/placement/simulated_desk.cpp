@@ -268,6 +268,13 @@ void SimulatedDesk::Carry(const placement::Request& r) {
             });
             break;
         }
+        case RequestKind::kStartAnswer: {
+            const std::uint64_t generation = ++answer_;
+            At(r.ms, [this, generation] {
+                if (generation == answer_) Deliver(Event::kAnswerDue);
+            });
+            break;
+        }
     }
     if (changes) lastChangingRequest_ = now_;
 }

@@ -237,7 +237,7 @@ private:
     QRect qtGeometry_;                          // device-independent
     QRect qtToldNative_;                        // the last geometry Qt reported to the form
     QSize qtFixed_;                             // device-independent; empty: free
-    std::uint64_t recheck_ = 0, rechoose_ = 0;  // the single-shot timers' generations
+    std::uint64_t recheck_ = 0, rechoose_ = 0, answer_ = 0;  // the single-shot timers' generations
 
     bool userFullScreen_ = false;
     qint64 lastChangingRequest_ = -1;
