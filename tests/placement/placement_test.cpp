@@ -556,7 +556,13 @@ INSTANTIATE_TEST_SUITE_P(
         // maximised again meanwhile, needs no maximise.
         Case{"AnAnswerFindsAFullScreen", placement::Platform::kX, 7,
              Then(kPlaced, {{Event::kStateNormal, {kSoon}, Restored},
-                            {Event::kAnswerDue, {}, FullScreen, Placement::kAnswerMs},
+                            // openbox puts full screen in place of the maximised state
+                            {Event::kAnswerDue, {},
+                             [](FakeDesk& d) {
+                                 d.state = {false, true, false};
+                                 d.frame = kScreen;
+                             },
+                             Placement::kAnswerMs},
                             {Event::kStateNormal, {kSoon}, Restored, 1000},
                             {Event::kAnswerDue, {}, Maximised, Placement::kAnswerMs}})},
         // Once held, a full screen is no longer one asked for: its end is
