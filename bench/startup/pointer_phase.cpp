@@ -33,23 +33,27 @@ std::pair<int, int> SweepAt(double t, QPoint client, double scale) {
 
 }  // namespace
 
-PointerSample Pointer(Desk& a, Desk& c, const Options& o) {
-    Started ours = StartAndWatch(a, o.program, nullptr);
-    Started third = StartAndWatch(c, o.yardstick, nullptr);
-    const std::vector<Desk*> desks = {&a, &c};
+PointerSample Pointer(const PointerDesks& on, const Options& o, int hz) {
+    const std::vector<Desk*> desks = {on.program, on.floor, on.yardstick};
+    Started started[] = {StartAndWatch(*on.program, o.program, nullptr),
+                         StartAndWatch(*on.floor, o.floor, nullptr),
+                         StartAndWatch(*on.yardstick, o.yardstick, nullptr)};
     IdleUntil(desks, Clock::now() + std::chrono::seconds(1));
     // The clients' places once the manager has framed them.
-    const QPoint at[] = {a.Session().ClientRect(ours.client).topLeft(),
-                         c.Session().ClientRect(third.client).topLeft()};
-    const std::vector<pid_t> pids = {ours.child->Pid(), third.child->Pid()};
+    std::vector<QPoint> at;
+    std::vector<pid_t> pids;
+    for (std::size_t k = 0; k < desks.size(); ++k) {
+        at.push_back(desks[k]->Session().ClientRect(started[k].client).topLeft());
+        pids.push_back(started[k].child->Pid());
+    }
     const auto usage = Measure(pids, [&](Clock::time_point) {
         // Each move at its own moment on a fixed clock, whatever the last
         // one cost, as a mouse reports.
         timespec next{};
         clock_gettime(CLOCK_MONOTONIC, &next);
-        const long periodNs = 1'000'000'000L / kPointerHz;
-        for (int i = 0; i < o.pointerSeconds * kPointerHz; ++i) {
-            const double t = static_cast<double>(i) / kPointerHz;
+        const long periodNs = 1'000'000'000L / hz;
+        for (int i = 0; i < o.pointerSeconds * hz; ++i) {
+            const double t = static_cast<double>(i) / hz;
             for (std::size_t k = 0; k < desks.size(); ++k) {
                 const auto [x, y] = SweepAt(t, at[k], desks[k]->Scale());
                 desks[k]->Session().MovePointer(x, y);
@@ -63,7 +67,7 @@ PointerSample Pointer(Desk& a, Desk& c, const Options& o) {
             clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
         }
     });
-    return {a.Scale(), usage[0], usage[1]};
+    return {{on.program->Scale(), hz}, usage[0], usage[1], usage[2]};
 }
 
 }  // namespace bench::startup

@@ -25,7 +25,6 @@ void WriteResults(const Options& o, const Results& r) {
     json.BeginObject();
     json.Field("running_seconds", o.seconds);
     json.Field("pointer_seconds", o.pointerSeconds);
-    json.Field("pointer_hz", kPointerHz);
     json.Key("starts");
     json.BeginArray();
     for (const StartSample& s : r.starts) {
@@ -50,8 +49,10 @@ void WriteResults(const Options& o, const Results& r) {
     json.BeginArray();
     for (const PointerSample& s : r.pointer) {
         json.BeginObject();
-        json.Field("scale", s.scale);
+        json.Field("scale", s.setting.scale);
+        json.Field("hz", s.setting.hz);
         Write(json, "program", s.program);
+        Write(json, "floor", s.floor);
         Write(json, "yardstick", s.yardstick);
         json.EndObject();
     }

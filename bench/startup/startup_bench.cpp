@@ -13,9 +13,11 @@
 //     yardstick (Qt alone making the demo's screen updates), all three at
 //     once, each on its own display, the pointer moved on each at the same
 //     moments;
-//   - pointer (pointer_phase.h): the demo and the yardstick side by side
-//     while the pointer sweeps over the canvas at 125 Hz, as a mouse moves,
-//     at scale 1 and at scale 2 (QT_SCALE_FACTOR=2 on a 2560 x 1600 screen).
+//   - pointer (pointer_phase.h): the demo, the floor (the demo's scene with
+//     only the work no design of it can skip, floor_window.h) and the
+//     yardstick side by side while the pointer sweeps over the canvas at
+//     125 Hz, as a mouse moves, at scale 1 and at scale 2 (QT_SCALE_FACTOR=2
+//     on a 2560 x 1600 screen), and at 1000 Hz at scale 1.
 //
 // Every sample goes to OUT.json (results.h); bench/startup/startup_report.py
 // prints the medians, the ratios and the goals.
@@ -24,7 +26,6 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
-#include <utility>
 
 #include "bench/startup/desk.h"
 #include "bench/startup/options.h"
@@ -58,16 +59,19 @@ void Run(const Options& o) {
     }
     if (o.doPointer) {
         // Scale 2 on desks of its own, with the screen such a laptop has.
-        Desk a2(2.0), c2(2.0);
+        Desk a2(2.0), b2(2.0), c2(2.0);
+        const PointerDesks atScale1{&a, &b, &c}, atScale2{&a2, &b2, &c2};
         for (int i = 0; i < o.pointerRuns; ++i)
-            for (auto [x, y] : {std::pair<Desk*, Desk*>{&a, &c}, {&a2, &c2}}) {
-                const PointerSample s = Pointer(*x, *y, o);
+            for (const PointerSetting& setting : kPointerSettings) {
+                const PointerSample s =
+                    Pointer(setting.scale == 1.0 ? atScale1 : atScale2, o, setting.hz);
                 r.pointer.push_back(s);
                 std::fprintf(stderr,
                              "pointer %d/%d at scale %g (%d s at %d Hz): program %.2f %% of a "
-                             "core, yardstick %.2f %% (%.2f x)\n",
-                             i + 1, o.pointerRuns, s.scale, o.pointerSeconds, kPointerHz,
-                             s.program.cpuPercent, s.yardstick.cpuPercent,
+                             "core, floor %.2f %% (%.2f x), yardstick %.2f %% (%.2f x)\n",
+                             i + 1, o.pointerRuns, setting.scale, o.pointerSeconds, setting.hz,
+                             s.program.cpuPercent, s.floor.cpuPercent,
+                             s.program.cpuPercent / s.floor.cpuPercent, s.yardstick.cpuPercent,
                              s.program.cpuPercent / s.yardstick.cpuPercent);
             }
     }
