@@ -152,10 +152,12 @@ package-check: package
 # Medians of five repetitions, then the table with ratios and speed goals
 # (bench/blend/); then the demo's start-up and running cost (bench/startup/):
 # 40 starts beside a bare Qt window, three minutes beside it and Qt alone
-# making the demo's screen updates, and the pointer at 125 Hz over the demo
-# and Qt alone, 5 x 10 s at scale 1 and at scale 2, each on a desk of its
-# own (STARTUP_BENCH_ARGS="--starts N --runs N --seconds S --pointer-runs N
-# --pointer-seconds S" to change them). Each table prints its goals beside
+# making the demo's screen updates, and the pointer swept over the demo,
+# the floor (the same updates and only the work no design of the scene can
+# skip) and Qt alone, 5 x 10 s at 125 Hz at scale 1 and at scale 2 and at
+# 1000 Hz at scale 1, each on a desk of its own (STARTUP_BENCH_ARGS="--starts
+# N --runs N --seconds S --pointer-runs N --pointer-seconds S" to change
+# them). Each table prints its goals beside
 # its figures; fails when a goal is missed.
 # The benchmarks share the tests' support code (the scene, the blit model,
 # the desks), so they build with the tests' packages too, but run none of
@@ -169,7 +171,8 @@ bench:
 	  --benchmark_out_format=json --benchmark_repetitions=5 \
 	  --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true
 	$(BUILD)/bin/startup_bench $(BUILD)/bin/blenddemo $(BUILD)/bin/bare_window \
-	  $(BUILD)/bin/repaint_yardstick $(BUILD)/bench/startup.json $(STARTUP_BENCH_ARGS)
+	  $(BUILD)/bin/repaint_yardstick $(BUILD)/bin/floor_yardstick $(BUILD)/bench/startup.json \
+	  $(STARTUP_BENCH_ARGS)
 	@status=0; python3 bench/blend/report_table.py $(BUILD)/bench/compositing.json || status=1; \
 	  echo; python3 bench/startup/startup_report.py $(BUILD)/bench/startup.json || status=1; exit $$status
 
