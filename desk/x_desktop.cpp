@@ -48,12 +48,12 @@ xcb_window_t CheckWindow(xcb_connection_t* c) {
 void PrepareAtoms() {
     xcb_connection_t* c = Connection();
     if (!c) return;
-    RequestAtoms(c, {"_MOTIF_WM_HINTS", "WM_S0", "MANAGER", "_NET_SUPPORTING_WM_CHECK",
-                     "_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "_GTK_WORKAREAS_D0",
-                     "_NET_CLIENT_LIST", "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT",
-                     "_NET_SUPPORTED", "_NET_WM_STATE",
-                     "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
-                     "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN", "_NET_FRAME_EXTENTS"});
+    RequestAtoms(
+        c, {"_MOTIF_WM_HINTS", "WM_S0", "MANAGER", "_NET_SUPPORTING_WM_CHECK", "_NET_WORKAREA",
+            "_NET_CURRENT_DESKTOP", "_GTK_WORKAREAS_D0", "_NET_CLIENT_LIST",
+            "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT", "_NET_SUPPORTED", "_NET_WM_STATE",
+            "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+            "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_HIDDEN", "_NET_FRAME_EXTENTS"});
 }
 
 unsigned long ManagerIdentity() {
@@ -204,7 +204,8 @@ std::vector<std::vector<std::uint32_t>> Struts(xcb_connection_t* c,
         std::free(error);
         if (!r || r->format != 32) return std::vector<std::uint32_t>{};
         const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
-        return std::vector<std::uint32_t>(items, items + xcb_get_property_value_length(r.get()) / 4);
+        return std::vector<std::uint32_t>(items,
+                                          items + xcb_get_property_value_length(r.get()) / 4);
     };
     std::vector<std::vector<std::uint32_t>> out;
     for (const auto& [p, q] : asked) {

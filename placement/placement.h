@@ -140,7 +140,7 @@ const char* Name(Desktop desktop);
 const char* Name(State state);
 const char* Name(Event event);
 const char* Name(Request::Kind kind);
-std::string Describe(const Request& request);   // "Hold(0,37 1280x987)", "StartRecheck(500)"
+std::string Describe(const Request& request);    // "Hold(0,37 1280x987)", "StartRecheck(500)"
 std::string Describe(const Requests& requests);  // "{ Unfix ShowMaximised StartRecheck(500) }"
 
 class Placement {

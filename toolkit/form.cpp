@@ -40,7 +40,9 @@ public:
     QRect WorkArea() const override { return desk::ReadWorkAreas(Window()).least; }
     QRect WorkAreaAtMost() const override { return desk::ReadWorkAreas(Window()).most; }
     bool ManagerMaximises() const override { return desk::ManagerMaximises(); }
-    placement::Monitor MonitorOf(const QRect& native) const override { return desk::MonitorOf(native); }
+    placement::Monitor MonitorOf(const QRect& native) const override {
+        return desk::MonitorOf(native);
+    }
     QRect ScreenGeometry() const override {
         const QScreen* s = form_.screen();
         return s ? s->geometry() : QRect();

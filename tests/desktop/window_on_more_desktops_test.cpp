@@ -177,6 +177,19 @@ protected:
         return Placed(*session, w, want);
     }
 
+    // The demo started on a desk whose every map is watched, and its window
+    // once it belongs; nothing, with the failure recorded, when it never did.
+    std::optional<XWindow> LaunchAndSettle(std::unique_ptr<ChildProcess>& demo) {
+        session->WatchMaps();
+        demo = Launch({BLENDDEMO_PROGRAM});
+        ::testing::AssertionResult why = ::testing::AssertionFailure()
+                                         << "no window titled \"N ms\"";
+        const auto window = Settled(*demo, why);
+        if (window && why) return window;
+        ADD_FAILURE() << why.message() << "\nlog:\n" << demo->Log();
+        return std::nullopt;
+    }
+
     // The program's main window once it belongs, or whatever was found
     // when the start's time ran out; `why` says how it stood then.
     std::optional<XWindow> Settled(ChildProcess& program, ::testing::AssertionResult& why) {
@@ -279,11 +292,9 @@ protected:
 TEST_P(WindowOnMoreDesktops, SettlesWholeThenAsksTheManagerNothing) {
     StartSession(GetParam().manager);
     if (!Ready()) return;
-    session->WatchMaps();
-    auto demo = Launch({BLENDDEMO_PROGRAM});
-    ::testing::AssertionResult why = ::testing::AssertionFailure() << "no window titled \"N ms\"";
-    const auto window = Settled(*demo, why);
-    ASSERT_TRUE(window && why) << why.message() << "\nlog:\n" << demo->Log();
+    std::unique_ptr<ChildProcess> demo;
+    const auto window = LaunchAndSettle(demo);
+    if (!window) return;
     // Settled once it stays so a moment: a manager may place the window
     // before the program's first request reaches it (marco maximised the
     // window 24 ms before the program's one request in 1 of 10 runs).
@@ -297,11 +308,9 @@ TEST_P(WindowOnMoreDesktops, SettlesWholeThenAsksTheManagerNothing) {
 TEST_P(WindowOnMoreDesktops, StaysWholeThroughADockARestoreAndAFullScreen) {
     StartSession(GetParam().manager);
     if (!Ready()) return;
-    session->WatchMaps();
-    auto demo = Launch({BLENDDEMO_PROGRAM});
-    ::testing::AssertionResult why = ::testing::AssertionFailure() << "no window titled \"N ms\"";
-    const auto window = Settled(*demo, why);
-    ASSERT_TRUE(window && why) << why.message() << "\nlog:\n" << demo->Log();
+    std::unique_ptr<ChildProcess> demo;
+    const auto window = LaunchAndSettle(demo);
+    if (!window) return;
 
     if (GetParam().dock) {
         session->AddPanel(session->MonitorOf(session->FrameRect(*window)), 40);

@@ -104,7 +104,7 @@ struct Step {
     Event event;
     Requests want;
     Change change = nullptr;
-    int afterMs = 100;  // since the step before
+    int afterMs = 100;                       // since the step before
     std::optional<placement::State> then{};  // the state after it, where a case says
 };
 
@@ -406,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {Event::kMovedOrResized, {}},
                    {Event::kRecheckDue, {}, nullptr, 500},
                    {Event::kStateNormal, {kSoon}, Restored},
-                             {Event::kAnswerDue, kAnswer, nullptr, Placement::kAnswerMs}},
+                   {Event::kAnswerDue, kAnswer, nullptr, Placement::kAnswerMs}},
                   Then(Times(Placement::kFightDrops - 2,
                              {Event::kRecheckDue, kAnswer, nullptr, 500}),
                        {{Event::kRecheckDue, {kFit}, nullptr, 500}}))},
@@ -449,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"MayBeAskedAgain", placement::Platform::kX, 7,
              Then(kPlaced,
                   Then({{Event::kStateNormal, {kSoon}, Restored},
-                             {Event::kAnswerDue, kAnswer, nullptr, Placement::kAnswerMs}},
+                        {Event::kAnswerDue, kAnswer, nullptr, Placement::kAnswerMs}},
                        Then(Times(Placement::kUnanswered,
                                   {Event::kRecheckDue, kAnswer, nullptr, 500}),
                             {{Event::kRecheckDue, {}, nullptr, 500},
@@ -480,7 +480,9 @@ Change MaximisedAt(QRect frame, QMargins extents) {
 INSTANTIATE_TEST_SUITE_P(
     WorkAreas, PlacementTest,
     ::testing::Values(
-        Case{"ToolbarInTheManagersWordOnly", placement::Platform::kX, 7,
+        Case{"ToolbarInTheManagersWordOnly",
+             placement::Platform::kX,
+             7,
              {{Event::kShow, {kUnfix, kShow, kRecheck}, ToolbarBelow},
               {Event::kRecheckDue, {}, MaximisedAt(QRect(0, 0, 1280, 1004), {0, 19, 0, 3}), 500},
               // Maximised over its own bar (fluxbox's fullMaximization): the
@@ -488,22 +490,28 @@ INSTANTIATE_TEST_SUITE_P(
               {Event::kMovedOrResized, {kRecheck}, MaximisedAt(kScreen, {0, 19, 0, 0})},
               {Event::kRecheckDue, {}, nullptr, 500},
               // Short of the bar: not whole.
-              {Event::kMovedOrResized, {kRecheck},
+              {Event::kMovedOrResized,
+               {kRecheck},
                MaximisedAt(QRect(0, 0, 1280, 990), {0, 19, 0, 3})},
               {Event::kRecheckDue, {kRecheck}, nullptr, 500},
               {Event::kRecheckDue, {kDrop, kRecheck}, nullptr, 500}}},
-        Case{"BordersPastTheScreensEdges", placement::Platform::kX, 7,
+        Case{"BordersPastTheScreensEdges",
+             placement::Platform::kX,
+             7,
              {{Event::kShow, {kUnfix, kShow, kRecheck}, ToolbarBelow},
-              {Event::kRecheckDue, {},
-               MaximisedAt(QRect(-5, -5, 1290, 1014), {5, 24, 5, 5}), 500},
+              {Event::kRecheckDue, {}, MaximisedAt(QRect(-5, -5, 1290, 1014), {5, 24, 5, 5}), 500},
               // Its title bar off the top: not what a maximised window is.
-              {Event::kMovedOrResized, {kRecheck},
+              {Event::kMovedOrResized,
+               {kRecheck},
                MaximisedAt(QRect(0, -21, 1280, 1025), {2, 21, 2, 2})},
               {Event::kRecheckDue, {kRecheck}, nullptr, 500}}},
         // One _NET_WORKAREA spans every monitor: on the monitor without the
         // panel it cuts what the manager rightly gives.
-        Case{"AWorkAreaThatCutsTooMuch", placement::Platform::kX, 7,
-             {{Event::kShow, {kUnfix, kShow, kRecheck},
+        Case{"AWorkAreaThatCutsTooMuch",
+             placement::Platform::kX,
+             7,
+             {{Event::kShow,
+               {kUnfix, kShow, kRecheck},
                [](FakeDesk& d) {
                    d.workAreaAtMost = kScreen;
                    d.workArea = kWithPanel;
@@ -519,6 +527,13 @@ void Tiled(FakeDesk& d) {
     d.extents = {};
 }
 
+// A restore that a manager which works lets pass unseen, asked again
+// kUnanswered times: then quiet.
+const std::vector<Step> kQuietAfterARestore = Then(
+    kPlaced, Then(kRestoreAnswered,
+                  Then(Times(Placement::kUnanswered, {Event::kRecheckDue, kAnswer, nullptr, 500}),
+                       {{Event::kRecheckDue, {}, nullptr, 500, placement::State::kQuiet}})));
+
 // Full screens that another program asks for, tilers, and the quiet that
 // a sign of the desk ends.
 INSTANTIATE_TEST_SUITE_P(
@@ -526,7 +541,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A tiler lists no maximised state: asked once, never again, its
         // size never fixed, whatever it does with the window.
-        Case{"TilerAskedOnce", placement::Platform::kX, 7,
+        Case{"TilerAskedOnce",
+             placement::Platform::kX,
+             7,
              {{Event::kShow, {kUnfix, kShow}, NoMaximising},
               {Event::kMovedOrResized, {}, Tiled},
               {Event::kStateNormal, {}},
@@ -536,7 +553,8 @@ INSTANTIATE_TEST_SUITE_P(
               {Event::kStateNormal, {}, Tiled},
               // A manager that maximises takes its place: asked as usual.
               {Event::kManagerChanged, {kRechoose}},
-              {Event::kRechooseDue, {kUnfix, kShow, kRecheck},
+              {Event::kRechooseDue,
+               {kUnfix, kShow, kRecheck},
                [](FakeDesk& d) {
                    d.manager = 9;
                    d.maximises = true;
@@ -551,13 +569,14 @@ INSTANTIATE_TEST_SUITE_P(
                             {Event::kStateFullScreen, {}, FullScreen, 20},
                             {Event::kRecheckDue, {}, nullptr, 430},
                             {Event::kStateNormal, {kSoon}, Restored},
-                             {Event::kAnswerDue, kAnswer, nullptr, Placement::kAnswerMs}})},
+                            {Event::kAnswerDue, kAnswer, nullptr, Placement::kAnswerMs}})},
         // What the answer finds: a full screen already held, or the window
         // maximised again meanwhile, needs no maximise.
         Case{"AnAnswerFindsAFullScreen", placement::Platform::kX, 7,
              Then(kPlaced, {{Event::kStateNormal, {kSoon}, Restored},
                             // openbox puts full screen in place of the maximised state
-                            {Event::kAnswerDue, {},
+                            {Event::kAnswerDue,
+                             {},
                              [](FakeDesk& d) {
                                  d.state = {false, true, false};
                                  d.frame = kScreen;
@@ -571,7 +590,7 @@ INSTANTIATE_TEST_SUITE_P(
              Then(kPlaced, {{Event::kFullScreenAsked, {}},
                             {Event::kStateFullScreen, {}, FullScreen, 20},
                             {Event::kStateNormal, {kSoon}, Restored, 100},
-                             {Event::kAnswerDue, kAnswer, nullptr, Placement::kAnswerMs}})},
+                            {Event::kAnswerDue, kAnswer, nullptr, Placement::kAnswerMs}})},
         // A look that falls due during a re-choice decides nothing: the
         // new manager is chosen in a moment.
         Case{"ALookDuringAReChoiceWaits", placement::Platform::kX, 7,
@@ -584,11 +603,14 @@ INSTANTIATE_TEST_SUITE_P(
              Then(kPlaced,
                   Then({{Event::kWorkAreaChanged, {kRecheck}, PanelComes}},
                        Then(Times(Placement::kRefits, kRefit),
-                            Then({{Event::kWorkAreaChanged, {kRecheck},
+                            Then({{Event::kWorkAreaChanged,
+                                   {kRecheck},
                                    [](FakeDesk& d) { d.workArea = QRect(0, 0, 1280, 980); }}},
                                  kRefit))))},
         // At a fractional scale Qt's rounding may leave a pixel at an edge.
-        Case{"QtsRoundingLeavesNoGap", placement::Platform::kX, 7,
+        Case{"QtsRoundingLeavesNoGap",
+             placement::Platform::kX,
+             7,
              {{Event::kShow, {kUnfix, kShow, kRecheck}, [](FakeDesk& d) { d.scale = 1.5; }},
               {Event::kRecheckDue, {}, MaximisedAt(QRect(0, 0, 1279, 1023), kTitleBar), 500}}},
         // A full screen asked for and refused: the look after it asks.
@@ -607,27 +629,18 @@ INSTANTIATE_TEST_SUITE_P(
         // A manager that maximised and was undone at once, faster than Qt
         // reads the state: its writes say it answered, so it is asked again.
         Case{"WritesTellAnAnsweredRequest", placement::Platform::kX, 7,
-             Then(kPlaced,
-                  Then({{Event::kStateNormal, {kSoon}, Restored},
-                             {Event::kAnswerDue, kAnswer, nullptr, Placement::kAnswerMs}},
-                       Then(Times(Placement::kUnanswered,
-                                  {Event::kRecheckDue, kAnswer, nullptr, 500}),
-                            {{Event::kRecheckDue, {}, nullptr, 500, placement::State::kQuiet},
-                             {Event::kStateWritten, {}, nullptr, 100, placement::State::kKept},
-                             {Event::kMovedOrResized, {kRecheck}},
-                             {Event::kRecheckDue, kAnswer, nullptr, 500}})))},
+             Then(kQuietAfterARestore,
+                  {{Event::kStateWritten, {}, nullptr, 100, placement::State::kKept},
+                   {Event::kMovedOrResized, {kRecheck}},
+                   {Event::kRecheckDue, kAnswer, nullptr, 500}})},
         // Quiet after the bound, the user's resize is a change of the desk.
         Case{"AResizeEndsTheQuiet", placement::Platform::kX, 7,
-             Then(kPlaced,
-                  Then({{Event::kStateNormal, {kSoon}, Restored},
-                             {Event::kAnswerDue, kAnswer, nullptr, Placement::kAnswerMs}},
-                       Then(Times(Placement::kUnanswered,
-                                  {Event::kRecheckDue, kAnswer, nullptr, 500}),
-                            {{Event::kRecheckDue, {}, nullptr, 500, placement::State::kQuiet},
-                             {Event::kMovedOrResized, {kRecheck},
-                              [](FakeDesk& d) { d.frame = QRect(50, 50, 700, 500); }, 100,
-                              placement::State::kKept},
-                             {Event::kRecheckDue, kAnswer, nullptr, 500}})))}),
+             Then(kQuietAfterARestore, {{Event::kMovedOrResized,
+                                         {kRecheck},
+                                         [](FakeDesk& d) { d.frame = QRect(50, 50, 700, 500); },
+                                         100,
+                                         placement::State::kKept},
+                                        {Event::kRecheckDue, kAnswer, nullptr, 500}})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A manager that never answers, rechecked until the form gives up: the

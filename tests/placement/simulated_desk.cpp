@@ -103,13 +103,15 @@ std::optional<ManagerKind> SimulatedDesk::Manager() const {
 QRect SimulatedDesk::WorkAreaAtMost() const {
     const int s = int(monitor_.scale);
     const int bar = manager_ && manager_->habits->barIsStrut ? manager_->habits->ownBar : 0;
-    return monitor_.native.marginsRemoved(QMargins(leftPanel_ ? kLeftPanel * s : 0, 0, 0,
-                                                   std::max(bar, bottomPanel_ ? kBottomPanel * s : 0)));
+    return monitor_.native.marginsRemoved(QMargins(
+        leftPanel_ ? kLeftPanel * s : 0, 0, 0, std::max(bar, bottomPanel_ ? kBottomPanel * s : 0)));
 }
 
 QRect SimulatedDesk::WorkArea() const {
     QRect area = WorkAreaAtMost();
-    if (manager_) area.setBottom(std::min(area.bottom(), monitor_.native.bottom() - manager_->habits->ownBar));
+    if (manager_)
+        area.setBottom(
+            std::min(area.bottom(), monitor_.native.bottom() - manager_->habits->ownBar));
     return area;
 }
 
@@ -156,7 +158,8 @@ void SimulatedDesk::Act(const UserAction& a) {
             const bool on = a.kind == K::kFullScreenOn;
             // The form hears a program's request at once, before the manager
             // has carried it out.
-            if (on && a.byProgram && qtVisible_) At(1, [this] { Deliver(Event::kFullScreenAsked); });
+            if (on && a.byProgram && qtVisible_)
+                At(1, [this] { Deliver(Event::kFullScreenAsked); });
             // A manager's key, or a request, reaches only a window the
             // manager has taken in by then: a new one reads the state when
             // it takes the window in.
@@ -226,8 +229,9 @@ void SimulatedDesk::Deliver(Event event) {
     const placement::State before = machine_.Now();
     const placement::Requests requests = machine_.Handle(event, *this);
     Note([&] {
-        return std::string("machine ") + placement::Name(before) + " hears " + placement::Name(event) +
-               " -> " + placement::Name(machine_.Now()) + " " + placement::Describe(requests);
+        return std::string("machine ") + placement::Name(before) + " hears " +
+               placement::Name(event) + " -> " + placement::Name(machine_.Now()) + " " +
+               placement::Describe(requests);
     });
     for (const placement::Request& r : requests) Carry(r);
 }

@@ -63,8 +63,8 @@ struct ManagerHabits {
     bool dropsMaximisedWhenFixed;      // min = max takes the maximised state off
     bool refusesWhenLeastSizeFills;    // will not maximise a window that cannot shrink
     int ownBar = 0;                    // rows at the bottom its own bar takes, in screen pixels
-    bool barIsStrut = false;           // the bar reserves them by a strut, else in _NET_WORKAREA only
-    bool bordersPastEdge = false;      // a maximised frame's borders lie off the screen
+    bool barIsStrut = false;       // the bar reserves them by a strut, else in _NET_WORKAREA only
+    bool bordersPastEdge = false;  // a maximised frame's borders lie off the screen
     bool endsFullScreenAtResize = false;
     bool tiles = false;  // every window fills the work area, asked or not; no maximised state
 };
@@ -161,10 +161,10 @@ private:
         bool adopted = false;
         bool maximised = false;
         bool fullScreen = false;
-        QRect restored;        // the client before it was maximised
-        QRect beforeFull;      // the frame before full screen
+        QRect restored;         // the client before it was maximised
+        QRect beforeFull;       // the frame before full screen
         bool floating = false;  // a tiler's window out of its tile
-        qint64 busyUntil = 0;  // its messages are handled in order
+        qint64 busyUntil = 0;   // its messages are handled in order
     };
     struct Timed {
         qint64 at;
@@ -234,9 +234,9 @@ private:
     // property against it, not against its own belief, so a maximise it
     // asked for after a drop is reported too.
     std::optional<Atoms> qtReported_;
-    QRect qtGeometry_;                          // device-independent
-    QRect qtToldNative_;                        // the last geometry Qt reported to the form
-    QSize qtFixed_;                             // device-independent; empty: free
+    QRect qtGeometry_;    // device-independent
+    QRect qtToldNative_;  // the last geometry Qt reported to the form
+    QSize qtFixed_;       // device-independent; empty: free
     std::uint64_t recheck_ = 0, rechoose_ = 0, answer_ = 0;  // the single-shot timers' generations
 
     bool userFullScreen_ = false;
