@@ -21,7 +21,8 @@
 // | state          | what it means                              | leaves it                          |
 // |----------------|--------------------------------------------|------------------------------------|
 // | kUnshown       | not shown yet                              | kShow: the row's first state       |
-// | kFillsScreen   | bare X: holds its monitor                  | a manager comes (re-choice)        |
+// | kFillsScreen   | bare X: holds its monitor                  | a manager comes (re-choice); while |
+// |                |                                            | it comes, nothing is filled        |
 // | kHoldsScreen   | anything else: holds the screen            | never                              |
 // | kAsked         | asked; the manager has never yet been seen | seen maximised and whole: kKept;   |
 // |                | keeping the window maximised and whole     | kFightDrops drops: kGivenUp        |
@@ -30,10 +31,12 @@
 // | kLookingAgain  | the last look saw the window maximised on a| whole: kKept; again in name only:  |
 // |                | frame that is not whole; one more decides  | drop and retake (kRefits), then    |
 // |                |                                            | kGivenUp                           |
-// | kQuiet         | a manager that works let the last asks     | an un-maximise, the work area:     |
-// |                | pass: nothing until the desk changes       | kKept                              |
+// | kQuiet         | a manager that works let the last asks     | an un-maximise, a move or resize,  |
+// |                | pass: nothing until the desk changes       | the work area, a state written:    |
+// |                |                                            | kKept                              |
 // | kGivenUp       | the manager fights: the frame fitted into  | a click or key, a new work area or |
-// |                | the work area, its size fixed; no asking   | manager: kAsked                    |
+// |                | the work area, its size fixed (never while | manager: kAsked                    |
+// |                | full screen or a new manager takes it in)  |                                    |
 // | kTiled         | the manager maximises nothing (a tiler)    | a new manager (re-choice)          |
 //
 // Everywhere a full-screen state (the user's, the manager's, or one that
