@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/startup/harness.h"
-#include "tests/desktop/x_display.h"
+#include "tests/support/x_display.h"
 
 namespace bench::startup {
 

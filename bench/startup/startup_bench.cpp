@@ -1,6 +1,6 @@
 // What the demo costs the machine beside Qt windows that do less, each on
 // an X server of its own (Xvfb) under a window manager (openbox), started
-// as the desktop tests start theirs (tests/desktop/x_display.h):
+// as the desktop tests start theirs (tests/support/x_display.h):
 //   - starts (start_phase.h): the time from exec to the first map of the
 //     top-level window (the manager's frame appearing on the root), the
 //     demo's and a bare window's interleaved; and, for the demo, to its

@@ -18,7 +18,7 @@
 #include <regex>
 #include <string>
 
-#include "tests/desktop/x_display.h"
+#include "tests/support/x_display.h"
 
 // Readable failures for Qt's geometry types.
 inline void PrintTo(const QRect& r, std::ostream* os) {

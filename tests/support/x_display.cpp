@@ -1,4 +1,4 @@
-#include "tests/desktop/x_display.h"
+#include "tests/support/x_display.h"
 
 #include <unistd.h>
 
@@ -19,7 +19,7 @@
 #include <fstream>
 #include <functional>
 
-#include "tests/desktop/x_property.h"
+#include "tests/support/x_property.h"
 
 namespace test_support {
 namespace {

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/desktop/x_property.h"
+#include "tests/support/x_property.h"
 
 namespace {
 
