@@ -262,19 +262,21 @@ bool XSession::StartManager(Manager manager) {
         }
     }
     const XWindow before = ManagerSelectionOwner();
+    const auto checkBefore = Longs(display_, Root(), Intern("_NET_SUPPORTING_WM_CHECK"), XA_WINDOW);
     const std::string log =
         (dir_ / ("manager" + std::to_string(managers_.size()) + ".log")).string();
     managers_.push_back(std::make_unique<ChildProcess>(
         ChildProcess::Options{command.argv, QtEnvironment(), log, dir_.path().string(), -1}));
     ChildProcess& started = *managers_.back();
     // A manager owns WM_S0 and announces itself on the root window; a new
-    // one takes the selection from the old.
+    // one takes the selection from the old, and names a check window of its
+    // own. Then it must also be at work (AnswersRequests).
     const ::Atom check = Intern("_NET_SUPPORTING_WM_CHECK");
     const bool up = WaitUntil(
         [&] {
             const XWindow owner = ManagerSelectionOwner();
-            return (owner != None && owner != before &&
-                    !Longs(display_, DefaultRootWindow(display_), check, XA_WINDOW).empty()) ||
+            const auto named = Longs(display_, DefaultRootWindow(display_), check, XA_WINDOW);
+            return (owner != None && owner != before && !named.empty() && named != checkBefore) ||
                    !started.Running();
         },
         Ms(30000));
@@ -282,8 +284,37 @@ bool XSession::StartManager(Manager manager) {
         error_ = std::string(ManagerName(manager)) + " did not start: " + started.Log();
         return false;
     }
+    if (!AnswersRequests(started)) {
+        error_ = std::string(ManagerName(manager)) + " took the screen but answers nothing: " +
+                 started.Log();
+        return false;
+    }
     manager_ = manager;
     return true;
+}
+
+// A manager owns the screen a while before it manages it: openbox 3.6
+// loses what reaches it before the end of its start (a window mapped then
+// is never taken in, and never shown). It is at work once it has carried
+// out a request that only a manager receives: the resize of a window that
+// nobody has mapped. Asked again each half second: a request that came
+// too early is lost.
+bool XSession::AnswersRequests(ChildProcess& manager) {
+    const XWindow probe = XCreateSimpleWindow(display_, Root(), -10, -10, 1, 1, 0, 0, 0);
+    bool answered = false;
+    for (int width = 2; width < 62 && !answered && manager.Running(); ++width) {
+        XResizeWindow(display_, probe, unsigned(width), 1);
+        XSync(display_, False);
+        answered = WaitUntil(
+            [&] {
+                XWindowAttributes a;
+                return XGetWindowAttributes(display_, probe, &a) && a.width == width;
+            },
+            Ms(500));
+    }
+    XDestroyWindow(display_, probe);
+    XSync(display_, False);
+    return answered;
 }
 
 bool XSession::ClaimScreenAsIdleManager() {

@@ -219,6 +219,7 @@ private:
     bool StartServer(const DeskOptions& options);
     bool RunXrandr(const std::vector<std::string>& args);
     XWindow ManagerSelectionOwner();
+    bool AnswersRequests(ChildProcess& manager);
 
     TempDir dir_;
     std::unique_ptr<ChildProcess> server_, bus_, trace_;
