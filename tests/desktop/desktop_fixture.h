@@ -95,10 +95,10 @@ inline ::testing::AssertionResult Placed(XSession& session, XWindow window,
            << (want == Placement::kFullScreen ? "not full screen and whole"
                                               : "not maximised and whole")
            << (decorated ? "" : " (no title bar yet)")
-           << (covers ? "" : " (the monitor not covered yet)")
-           << ": states [" << states << " ], frame " << ::testing::PrintToString(frame)
-           << ", client " << ::testing::PrintToString(client) << ", work area "
-           << ::testing::PrintToString(area) << " (" << session.Describe(window) << ")";
+           << (covers ? "" : " (the monitor not covered yet)") << ": states [" << states
+           << " ], frame " << ::testing::PrintToString(frame) << ", client "
+           << ::testing::PrintToString(client) << ", work area " << ::testing::PrintToString(area)
+           << " (" << session.Describe(window) << ")";
 }
 
 class DesktopTest : public ::testing::Test {

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 
 #include "tests/desktop/x_property.h"
 
@@ -146,7 +147,8 @@ bool XSession::StartServer(const DeskOptions& options) {
                 "3",         "-noreset",
                 "-nolisten", "tcp",
                 "-config",   (dir_ / "xorg.conf").string(),
-                "-logfile",  (dir_ / "xorg.log").string(), "-audit", "2"};
+                "-logfile",  (dir_ / "xorg.log").string(),
+                "-audit",    "2"};
     } else {
         const QSize size = ScreenFor(options.scale);
         argv = {
@@ -285,8 +287,8 @@ bool XSession::StartManager(Manager manager) {
         return false;
     }
     if (!AnswersRequests(started)) {
-        error_ = std::string(ManagerName(manager)) + " took the screen but answers nothing: " +
-                 started.Log();
+        error_ = std::string(ManagerName(manager)) +
+                 " took the screen but answers nothing: " + started.Log();
         return false;
     }
     manager_ = manager;
@@ -671,7 +673,11 @@ bool XSession::SyncWithManager(XWindow w) {
             answered =
                 WaitUntil([&] { return HasState(w, "_NET_WM_STATE_ABOVE") == on; }, Ms(1000));
         }
-        if (!answered) return false;
+        if (!answered) {
+            if (Diagnosing())
+                NoteStateAt("deadline.log", "the manager did not answer within 10 s", {});
+            return false;
+        }
     }
     return true;
 }
@@ -808,10 +814,12 @@ void NoteThreads(std::ostream& out, pid_t pid) {
     for (const auto& task : std::filesystem::directory_iterator(proc / "task", gone)) {
         const std::string stat = FileText(task.path() / "stat");
         const auto close = stat.rfind(')');
-        const char state = close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
-        out << "  thread " << task.path().filename().string() << " " << FileText(task.path() / "comm")
-            << ": state " << state << ", in " << FileText(task.path() / "wchan") << ", call "
-            << FileText(task.path() / "syscall") << "\n";
+        const char state =
+            close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+        out << "  thread " << task.path().filename().string() << " "
+            << FileText(task.path() / "comm") << ": state " << state << ", in "
+            << FileText(task.path() / "wchan") << ", call " << FileText(task.path() / "syscall")
+            << "\n";
     }
     if (gone) out << "  (gone)\n";
 }
@@ -837,6 +845,9 @@ void XSession::NoteStateAt(const std::string& file, const std::string& why,
     out.precision(1);
     out << double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6 << " " << why << "\n";
     out << "load " << FileText("/proc/loadavg") << "\n";
+    out << "the test, pid " << getpid();
+    if (trace_) out << ", and its trace, pid " << trace_->Pid();
+    out << ", are clients too\n";
     std::vector<std::pair<std::string, pid_t>> all = programs;
     if (server_) all.insert(all.begin(), {"X server " + DisplayName(), server_->Pid()});
     for (std::size_t i = 0; i < managers_.size(); ++i)
@@ -848,9 +859,12 @@ void XSession::NoteStateAt(const std::string& file, const std::string& why,
         NoteThreads(out, pid);
         if (!gdb) continue;
         bool finished = false;
-        out << OutputOf({"gdb", "-batch", "-nx", "-p", std::to_string(pid), "-ex",
-                         "thread apply all bt 30"},
-                        {}, Ms(20000), &finished);
+        std::istringstream stacks(OutputOf(
+            {"gdb", "-batch", "-nx", "-p", std::to_string(pid), "-ex", "thread apply all bt 30"},
+            {}, Ms(20000), &finished));
+        for (std::string line; std::getline(stacks, line);)
+            if (line.rfind("Thread ", 0) == 0 || line.rfind("#", 0) == 0)
+                out << "  " << line << "\n";
         out.flush();
     }
     if (!gdb) out << "(no gdb: no stacks)\n";
