@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -108,6 +110,7 @@ TEST_P(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
     env.push_back({"WAYLAND_DEBUG", "client"});
     ChildProcess demo(
         {{BLENDDEMO_PROGRAM}, env, (dir / "demo.log").string(), dir.path().string(), -1});
+    const auto launched = std::chrono::steady_clock::now();
 
     // The compositor's configure carries the maximised size; the program
     // must then declare exactly that geometry.
@@ -176,7 +179,10 @@ TEST_P(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
     // canvas (the case and the sprite cover the rest), each of its pixels
     // a block of k x k screen pixels. weston zooms and fades a window in
     // once its first frame is up, which a busy machine may not have
-    // finished by now: shot after shot until the screen shows it.
+    // finished by now: shot after shot until the screen shows it, while the
+    // first photograph must still be up (the background schedule's first
+    // turn comes 20 s after the start at the earliest; a shot may take a
+    // few seconds to arrive).
     const QImage back = QImage(BACKGROUND_FILE).convertToFormat(QImage::Format_RGB32);
     const int samples = (back.width() / 16) * (back.height() / 16);
     int best = 0;
@@ -221,7 +227,9 @@ TEST_P(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
             }
         return best > samples * 6 / 10;
     };
-    EXPECT_TRUE(WaitUntil(shown, kTimeout) && shooterLog.empty())
+    const auto firstPhotograph = std::chrono::duration_cast<Ms>(
+        launched + Ms(15000) - std::chrono::steady_clock::now());
+    EXPECT_TRUE(WaitUntil(shown, std::max(firstPhotograph, Ms(0))) && shooterLog.empty())
         << "the background is not on the screen: " << best << " of " << samples
         << " samples, in a screenshot of " << ::testing::PrintToString(shotSize) << "; "
         << shooterLog;
