@@ -227,8 +227,8 @@ TEST_P(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
             }
         return best > samples * 6 / 10;
     };
-    const auto firstPhotograph = std::chrono::duration_cast<Ms>(
-        launched + Ms(15000) - std::chrono::steady_clock::now());
+    const auto firstPhotograph =
+        std::chrono::duration_cast<Ms>(launched + Ms(15000) - std::chrono::steady_clock::now());
     EXPECT_TRUE(WaitUntil(shown, std::max(firstPhotograph, Ms(0))) && shooterLog.empty())
         << "the background is not on the screen: " << best << " of " << samples
         << " samples, in a screenshot of " << ::testing::PrintToString(shotSize) << "; "
