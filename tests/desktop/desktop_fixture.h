@@ -104,9 +104,11 @@ inline ::testing::AssertionResult Placed(XSession& session, XWindow window,
 class DesktopTest : public ::testing::Test {
 protected:
     // A diagnostic, on request: a failed test's session folder (the
-    // managers' logs, the program's, the trace BLEND_DESK_TRACE asks for)
-    // is copied into the folder BLEND_KEEP_FAILED names before it goes;
-    // every test's, with BLEND_KEEP_ALL set too.
+    // managers' logs, the program's, the server's with each client that
+    // connected, and the trace, the checks and the state at each deadline
+    // that BLEND_KEEP_FAILED turns on) is copied into the folder
+    // BLEND_KEEP_FAILED names before it goes; every test's, with
+    // BLEND_KEEP_ALL set too.
     void TearDown() override {
         const char* keep = std::getenv("BLEND_KEEP_FAILED");
         if (!keep || !session || !(HasFailure() || std::getenv("BLEND_KEEP_ALL"))) return;
@@ -171,8 +173,8 @@ protected:
     }
 
     // A diagnostic, on request (BLEND_KEEP_FAILED or BLEND_DESK_TRACE): how
-    // the program, the manager and the server stood when a wait ran out, in
-    // deadline.log, while they still stand so.
+    // the program, the manager and the server stood when a wait ran out (or
+    // a placement was lost), in deadline.log, while they still stand so.
     void NoteDeadline(const std::string& why, ChildProcess& program) {
         if (!XSession::Diagnosing()) return;
         NoteCheck("deadline", ::testing::AssertionFailure() << why);
@@ -204,6 +206,7 @@ protected:
                 return !last;
             },
             period);
+        if (!last) NoteDeadline("no longer placed: " + std::string(last.message()), program);
         return last;
     }
 
