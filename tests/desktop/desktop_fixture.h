@@ -58,7 +58,10 @@ enum class Placement { kMaximised, kFullScreen };
 // A manager that runs gives a maximised window its title bar: until it
 // has, it is still at work on the window (the end of a full screen is
 // written to _NET_WM_STATE before the window gets its frame back, and the
-// full-screen geometry meanwhile lies whole in the work area).
+// full-screen geometry meanwhile lies whole in the work area). Likewise a
+// full-screen client covers its monitor: openbox writes the state first,
+// while the maximised frame still lies whole on the monitor, then moves the
+// client, and only then clears the title bar from _NET_FRAME_EXTENTS.
 // All is read at one moment (ServerGrab).
 inline ::testing::AssertionResult Placed(XSession& session, XWindow window,
                                          Placement want = Placement::kMaximised) {
@@ -82,7 +85,8 @@ inline ::testing::AssertionResult Placed(XSession& session, XWindow window,
         QSize(int(kCanvasOuter.width() * scale), int(kCanvasOuter.height() * scale)));
     const bool decorated = want == Placement::kFullScreen ||
                            session.CurrentManager() == Manager::kNone || border.top() > 0;
-    if (stated && decorated && area.contains(frame) && client.width() >= canvas.width() &&
+    const bool covers = want != Placement::kFullScreen || client == area;
+    if (stated && decorated && covers && area.contains(frame) && client.width() >= canvas.width() &&
         client.height() >= canvas.height())
         return ::testing::AssertionSuccess();
     std::string states;
@@ -91,17 +95,20 @@ inline ::testing::AssertionResult Placed(XSession& session, XWindow window,
            << (want == Placement::kFullScreen ? "not full screen and whole"
                                               : "not maximised and whole")
            << (decorated ? "" : " (no title bar yet)")
-           << ": states [" << states << " ], frame " << ::testing::PrintToString(frame)
-           << ", client " << ::testing::PrintToString(client) << ", work area "
-           << ::testing::PrintToString(area) << " (" << session.Describe(window) << ")";
+           << (covers ? "" : " (the monitor not covered yet)") << ": states [" << states
+           << " ], frame " << ::testing::PrintToString(frame) << ", client "
+           << ::testing::PrintToString(client) << ", work area " << ::testing::PrintToString(area)
+           << " (" << session.Describe(window) << ")";
 }
 
 class DesktopTest : public ::testing::Test {
 protected:
     // A diagnostic, on request: a failed test's session folder (the
-    // managers' logs, the program's, the trace BLEND_DESK_TRACE asks for)
-    // is copied into the folder BLEND_KEEP_FAILED names before it goes;
-    // every test's, with BLEND_KEEP_ALL set too.
+    // managers' logs, the program's, the server's with each client that
+    // connected, and the trace, the checks and the state at each deadline
+    // that BLEND_KEEP_FAILED turns on) is copied into the folder
+    // BLEND_KEEP_FAILED names before it goes; every test's, with
+    // BLEND_KEEP_ALL set too.
     void TearDown() override {
         const char* keep = std::getenv("BLEND_KEEP_FAILED");
         if (!keep || !session || !(HasFailure() || std::getenv("BLEND_KEEP_ALL"))) return;
@@ -151,7 +158,7 @@ protected:
                                              Placement want = Placement::kMaximised,
                                              Ms timeout = kAnswerTimeout) {
         ::testing::AssertionResult last = ::testing::AssertionFailure() << "never checked";
-        WaitUntil(
+        const bool settled = WaitUntil(
             [&] {
                 if (!program.Running()) return true;
                 last = Placed(*session, window, want);
@@ -161,13 +168,23 @@ protected:
             timeout);
         if (!program.Running())
             return ::testing::AssertionFailure() << "the program ended: " << program.Log();
+        if (!settled) NoteDeadline("not placed in time: " + std::string(last.message()), program);
         return last;
     }
 
-    // A diagnostic, on request (BLEND_DESK_TRACE): each placement check
-    // with the clock desk_trace logs by, in checks.log.
+    // A diagnostic, on request (BLEND_KEEP_FAILED or BLEND_DESK_TRACE): how
+    // the program, the manager and the server stood when a wait ran out (or
+    // a placement was lost), in deadline.log, while they still stand so.
+    void NoteDeadline(const std::string& why, ChildProcess& program) {
+        if (!XSession::Diagnosing()) return;
+        NoteCheck("deadline", ::testing::AssertionFailure() << why);
+        session->NoteStateAt("deadline.log", why, {{"program", program.Pid()}});
+    }
+
+    // A diagnostic, on request (BLEND_DESK_TRACE or BLEND_KEEP_FAILED):
+    // each placement check with the clock desk_trace logs by, in checks.log.
     void NoteCheck(const char* what, const ::testing::AssertionResult& verdict) {
-        if (!std::getenv("BLEND_DESK_TRACE")) return;
+        if (!XSession::Diagnosing()) return;
         if (!checks_.is_open()) checks_.open(session->Folder() / "checks.log");
         struct timespec t;
         clock_gettime(CLOCK_MONOTONIC, &t);
@@ -189,6 +206,7 @@ protected:
                 return !last;
             },
             period);
+        if (!last) NoteDeadline("no longer placed: " + std::string(last.message()), program);
         return last;
     }
 
@@ -197,13 +215,16 @@ protected:
     std::optional<XWindow> SettledWindow(ChildProcess& program, const std::regex& title,
                                          Ms timeout = kStartTimeout) {
         std::optional<XWindow> window;
-        WaitUntil(
+        ::testing::AssertionResult last = ::testing::AssertionFailure() << "no window";
+        const bool settled = WaitUntil(
             [&] {
                 if (!program.Running()) return true;
                 window = session->FindWindow(title);
-                return window && Placed(*session, *window);
+                if (window) last = Placed(*session, *window);
+                return bool(last);
             },
             timeout);
+        if (!settled) NoteDeadline("not settled in time: " + std::string(last.message()), program);
         return window;
     }
 

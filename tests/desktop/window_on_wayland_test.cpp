@@ -10,9 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 #include <QImage>
 
@@ -107,6 +110,7 @@ TEST_P(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
     env.push_back({"WAYLAND_DEBUG", "client"});
     ChildProcess demo(
         {{BLENDDEMO_PROGRAM}, env, (dir / "demo.log").string(), dir.path().string(), -1});
+    const auto launched = std::chrono::steady_clock::now();
 
     // The compositor's configure carries the maximised size; the program
     // must then declare exactly that geometry.
@@ -122,11 +126,16 @@ TEST_P(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
     QSize configured, declared, minimum, maximum, drawn;
     int drawnScale = 1;
     bool titled = false;
+    // The geometry declared counts once it answers the last configure: weston
+    // configures again when its panel is placed, and a busy program may not
+    // have answered that yet.
     auto read = [&] {
         std::istringstream log(demo.Log());
         for (std::string line; std::getline(log, line);) {
-            if (std::regex_search(line, m, configure) && m[1] != "0")
+            if (std::regex_search(line, m, configure) && m[1] != "0") {
                 configured = QSize(std::stoi(m[1]), std::stoi(m[2]));
+                declared = QSize();
+            }
             if (std::regex_search(line, m, geometry) && configured.isValid())
                 declared = QSize(std::stoi(m[1]), std::stoi(m[2]));
             titled |= std::regex_search(line, title);
@@ -153,7 +162,7 @@ TEST_P(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
     usleep(2'000'000);
     ASSERT_TRUE(demo.Running()) << demo.Log();
     EXPECT_EQ(demo.Log().find("rotocol error"), std::string::npos);
-    read();
+    EXPECT_TRUE(WaitUntil(read, kTimeout)) << "no answer to the last configure: " << demo.Log();
     EXPECT_EQ(declared, configured) << demo.Log();
     EXPECT_FALSE(!minimum.isEmpty() && minimum == maximum)
         << "a fixed size would refuse the compositor's next configure";
@@ -168,38 +177,62 @@ TEST_P(WindowOnWayland, StartsMaximisedAtTheConfiguredSizeAndShowsTheScene) {
 
     // The screen shows the first background photograph over most of the
     // canvas (the case and the sprite cover the rest), each of its pixels
-    // a block of k x k screen pixels.
-    ChildProcess shooter({{"weston-screenshooter"},
-                          Environment(),
-                          (dir / "shooter.log").string(),
-                          dir.path().string(),
-                          -1});
-    ASSERT_EQ(shooter.WaitExit(kTimeout), 0) << shooter.Log();
-    QImage shot;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        if (entry.path().filename().string().rfind("wayland-screenshot", 0) == 0)
-            shot.load(QString::fromStdString(entry.path().string()));
-    ASSERT_FALSE(shot.isNull());
+    // a block of k x k screen pixels. weston zooms and fades a window in
+    // once its first frame is up, which a busy machine may not have
+    // finished by now: shot after shot until the screen shows it, while the
+    // first photograph must still be up (the background schedule's first
+    // turn comes 20 s after the start at the earliest; a shot may take a
+    // few seconds to arrive).
     const QImage back = QImage(BACKGROUND_FILE).convertToFormat(QImage::Format_RGB32);
-    // Find the canvas: the window lies below the panel, inside Qt's frame.
-    int best = 0;
-    ASSERT_GE(shot.width(), 1280 * k);
-    for (int oy = 0; oy < 120 * k; ++oy)
-        for (int ox = 0; ox < 16 * k; ++ox) {
-            int same = 0;
-            for (int y = 0; y < back.height(); y += 16)
-                for (int x = 0; x < back.width(); x += 16) {
-                    bool block = true;
-                    for (int dy = 0; dy < k; ++dy)
-                        for (int dx = 0; dx < k; ++dx)
-                            block &=
-                                shot.pixel(k * x + dx + ox, k * y + dy + oy) == back.pixel(x, y);
-                    same += block;
-                }
-            best = std::max(best, same);
-        }
     const int samples = (back.width() / 16) * (back.height() / 16);
-    EXPECT_GT(best, samples * 6 / 10) << "the background is not on the screen";
+    int best = 0;
+    QSize shotSize;
+    std::string shooterLog;
+    auto shown = [&] {
+        ChildProcess shooter({{"weston-screenshooter"},
+                              Environment(),
+                              (dir / "shooter.log").string(),
+                              dir.path().string(),
+                              -1});
+        if (shooter.WaitExit(kTimeout) != 0) {
+            shooterLog = shooter.Log();
+            return true;
+        }
+        QImage shot;
+        std::vector<std::filesystem::path> shots;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path().filename().string().rfind("wayland-screenshot", 0) == 0)
+                shots.push_back(entry.path());
+        for (const auto& path : shots) {
+            shot.load(QString::fromStdString(path.string()));
+            std::filesystem::remove(path);
+        }
+        shotSize = shot.size();
+        if (shot.width() < 1280 * k) return false;
+        // Find the canvas: the window lies below the panel, inside Qt's frame.
+        best = 0;
+        for (int oy = 0; oy < 120 * k; ++oy)
+            for (int ox = 0; ox < 16 * k; ++ox) {
+                int same = 0;
+                for (int y = 0; y < back.height(); y += 16)
+                    for (int x = 0; x < back.width(); x += 16) {
+                        bool block = true;
+                        for (int dy = 0; dy < k; ++dy)
+                            for (int dx = 0; dx < k; ++dx)
+                                block &= shot.pixel(k * x + dx + ox, k * y + dy + oy) ==
+                                         back.pixel(x, y);
+                        same += block;
+                    }
+                best = std::max(best, same);
+            }
+        return best > samples * 6 / 10;
+    };
+    const auto firstPhotograph =
+        std::chrono::duration_cast<Ms>(launched + Ms(15000) - std::chrono::steady_clock::now());
+    EXPECT_TRUE(WaitUntil(shown, std::max(firstPhotograph, Ms(0))) && shooterLog.empty())
+        << "the background is not on the screen: " << best << " of " << samples
+        << " samples, in a screenshot of " << ::testing::PrintToString(shotSize) << "; "
+        << shooterLog;
 }
 
 INSTANTIATE_TEST_SUITE_P(

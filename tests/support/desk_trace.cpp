@@ -12,6 +12,9 @@
 // closely; the rest are logged at the top level only.
 //
 // desk_trace [FILE]: writes to FILE instead of stdout.
+// desk_trace --snapshot: prints how the desk stands now and exits: the
+// root's manager properties, then every window at the top of the tree,
+// bottom to top, and the titled windows inside them.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -132,13 +135,74 @@ std::string Hex(Window w) {
     return b;
 }
 
+std::string Windows(Window w, Atom property) {
+    std::string out;
+    for (unsigned long v : Longs(w, property, XA_WINDOW)) out += " " + Hex(v);
+    return "[" + out + " ]";
+}
+
+// One line: the window, its place, whether mapped, and what a manager reads.
+void Print(Window w, int depth) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a)) return;
+    static const char* maps[] = {"unmapped", "unviewable", "viewable"};
+    std::printf("%*s%s %d,%d %dx%d %s%s", depth * 2, "", Hex(w).c_str(), a.x, a.y, a.width,
+                a.height, maps[a.map_state], a.override_redirect ? " override" : "");
+    const std::string t = Title(w);
+    if (!t.empty()) {
+        std::printf(" \"%s\"", t.c_str());
+        for (const char* p : {"_NET_WM_STATE", "_NET_FRAME_EXTENTS"}) {
+            const Atom atom = XInternAtom(d, p, False);
+            std::printf(" %s %s", p, Describe(w, atom).c_str());
+        }
+        std::printf(" WM_NORMAL_HINTS %s", Describe(w, XA_WM_NORMAL_HINTS).c_str());
+    }
+    std::printf("\n");
+}
+
+// The titled windows inside `w` (a manager's frame), a few levels down.
+void PrintTitledInside(Window w, int depth) {
+    Window r = 0, parent = 0, *inside = nullptr;
+    unsigned m = 0;
+    if (depth > 3 || !XQueryTree(d, w, &r, &parent, &inside, &m)) return;
+    for (unsigned j = 0; j < m; ++j) {
+        if (!Title(inside[j]).empty()) Print(inside[j], depth);
+        PrintTitledInside(inside[j], depth + 1);
+    }
+    if (inside) XFree(inside);
+}
+
+void Snapshot() {
+    const Window root = DefaultRootWindow(d);
+    std::printf("%.1f snapshot\n", Now());
+    const Window owner = XGetSelectionOwner(d, XInternAtom(d, "WM_S0", False));
+    std::printf("WM_S0 owner %s\n", Hex(owner).c_str());
+    for (const char* p : {"_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST", "_NET_ACTIVE_WINDOW"})
+        std::printf("root %s %s\n", p, Windows(root, XInternAtom(d, p, False)).c_str());
+    const Atom workArea = XInternAtom(d, "_NET_WORKAREA", False);
+    std::printf("root _NET_WORKAREA %s\n", Describe(root, workArea).c_str());
+    Window r = 0, parent = 0, *top = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(d, root, &r, &parent, &top, &n)) return;
+    for (unsigned i = 0; i < n; ++i) {
+        Print(top[i], 0);
+        PrintTitledInside(top[i], 1);
+    }
+    if (top) XFree(top);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && !std::freopen(argv[1], "w", stdout)) return 1;
+    const bool snapshot = argc > 1 && std::strcmp(argv[1], "--snapshot") == 0;
+    if (argc > 1 && !snapshot && !std::freopen(argv[1], "w", stdout)) return 1;
     d = XOpenDisplay(nullptr);
     if (!d) return 1;
     XSetErrorHandler(Quiet);
+    if (snapshot) {
+        Snapshot();
+        return 0;
+    }
     const Window root = DefaultRootWindow(d);
     XSelectInput(d, root, SubstructureNotifyMask | PropertyChangeMask);
     const Atom wmState = XInternAtom(d, "_NET_WM_STATE", False);

@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 
 #include "tests/support/x_property.h"
 
@@ -236,7 +238,8 @@ bool XSession::StartServer(const DeskOptions& options) {
         return false;
     }
     // -displayfd: the server picks a free display number and reports it, so
-    // runs side by side never collide.
+    // runs side by side never collide. -audit: its log names each client
+    // that connects (its pid) and when it leaves.
     std::vector<std::string> argv;
     const bool dummy = options.realOutputs || options.twoMonitors;
     if (dummy) {
@@ -245,7 +248,8 @@ bool XSession::StartServer(const DeskOptions& options) {
                 "3",         "-noreset",
                 "-nolisten", "tcp",
                 "-config",   (dir_ / "xorg.conf").string(),
-                "-logfile",  (dir_ / "xorg.log").string()};
+                "-logfile",  (dir_ / "xorg.log").string(),
+                "-audit",    "2"};
     } else {
         const QSize size = ScreenFor(options.scale);
         argv = {
@@ -253,7 +257,8 @@ bool XSession::StartServer(const DeskOptions& options) {
             "3",         "-screen",
             "0",         std::to_string(size.width()) + "x" + std::to_string(size.height()) + "x24",
             "-nolisten", "tcp",
-            "-noreset"};
+            "-noreset",  "-audit",
+            "2"};
     }
     server_ = std::make_unique<ChildProcess>(
         ChildProcess::Options{argv, {}, (dir_ / "server.log").string(), {}, fds[1]});
@@ -311,8 +316,9 @@ XSession::XSession(const DeskOptions& options) : options_(options) {
     if (!(ownServer ? StartKwinWayland() : StartServer(options))) return;
     XSetErrorHandler(NoteXError);
     // A diagnostic, on request: the requests and answers that pass on this
-    // display, with a clock, in the session's folder.
-    if (std::getenv("BLEND_DESK_TRACE"))
+    // display, with a clock, in the session's folder (kept with the rest
+    // when a test fails, under BLEND_KEEP_FAILED).
+    if (Diagnosing())
         trace_ = std::make_unique<ChildProcess>(
             ChildProcess::Options{{DESK_TRACE_PROGRAM, (dir_ / "trace.log").string()},
                                   {{"DISPLAY", DisplayName()}},
@@ -420,8 +426,9 @@ bool XSession::StartManager(Manager manager) {
         ChildProcess::Options{argv, EnvironmentOf(manager), log, dir, -1}));
     ChildProcess& started = *managers_.back();
     // A manager owns WM_S0 and announces itself on the root window; a new
-    // one takes the selection from the old. One that owns no selection is
-    // up once it has named a check window of its own.
+    // one takes the selection from the old, and names a check window of its
+    // own (one that owns no selection names it alone). Then it must also be
+    // at work (AnswersRequests).
     const bool up = WaitUntil(
         [&] {
             if (!started.Running()) return true;
@@ -429,11 +436,16 @@ bool XSession::StartManager(Manager manager) {
             if (named.empty()) return false;
             if (!command.ownsSelection) return named != checkBefore;
             const XWindow owner = ManagerSelectionOwner();
-            return owner != None && owner != before;
+            return owner != None && owner != before && named != checkBefore;
         },
         Ms(30000));
     if (!up || !started.Running()) {
         error_ = std::string(ManagerName(manager)) + " did not start: " + started.Log();
+        return false;
+    }
+    if (!AnswersRequests(started)) {
+        error_ = std::string(ManagerName(manager)) +
+                 " took the screen but answers nothing: " + started.Log();
         return false;
     }
     // Its own panel comes a moment after it takes the screen (icewm's
@@ -535,6 +547,30 @@ bool XSession::StartKwinWayland() {
     }
     number_ = std::stoi(name.substr(1));
     return true;
+}
+
+// A manager owns the screen a while before it manages it: openbox 3.6
+// loses what reaches it before the end of its start (a window mapped then
+// is never taken in, and never shown). It is at work once it has carried
+// out a request that only a manager receives: the resize of a window that
+// nobody has mapped. Asked again each half second: a request that came
+// too early is lost.
+bool XSession::AnswersRequests(ChildProcess& manager) {
+    const XWindow probe = XCreateSimpleWindow(display_, Root(), -10, -10, 1, 1, 0, 0, 0);
+    bool answered = false;
+    for (int width = 2; width < 62 && !answered && manager.Running(); ++width) {
+        XResizeWindow(display_, probe, unsigned(width), 1);
+        XSync(display_, False);
+        answered = WaitUntil(
+            [&] {
+                XWindowAttributes a;
+                return XGetWindowAttributes(display_, probe, &a) && a.width == width;
+            },
+            Ms(500));
+    }
+    XDestroyWindow(display_, probe);
+    XSync(display_, False);
+    return answered;
 }
 
 bool XSession::ClaimScreenAsIdleManager() {
@@ -926,7 +962,11 @@ bool XSession::SyncWithManager(XWindow w) {
             SendToManager(w, "_NET_WM_STATE", {on ? 1 : 0, static_cast<long>(state), 0, 2, 0});
             answered = WaitUntil([&] { return HasState(w, name) == on; }, Ms(1000));
         }
-        if (!answered) return false;
+        if (!answered) {
+            if (Diagnosing())
+                NoteStateAt("deadline.log", "the manager did not answer within 10 s", {});
+            return false;
+        }
     }
     return true;
 }
@@ -1040,6 +1080,90 @@ void XSession::PressKey(const char* keysymName) {
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, False, CurrentTime);
     XSync(display_, False);
+}
+
+bool XSession::Diagnosing() {
+    return std::getenv("BLEND_DESK_TRACE") || std::getenv("BLEND_KEEP_FAILED");
+}
+
+namespace {
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\0')) text.pop_back();
+    return text;
+}
+
+// What the kernel says of each thread of `pid`: its state, where it
+// sleeps, the call it is in (number and arguments).
+void NoteThreads(std::ostream& out, pid_t pid) {
+    const std::filesystem::path proc = "/proc/" + std::to_string(pid);
+    std::error_code gone;
+    for (const auto& task : std::filesystem::directory_iterator(proc / "task", gone)) {
+        const std::string stat = FileText(task.path() / "stat");
+        const auto close = stat.rfind(')');
+        const char state =
+            close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+        out << "  thread " << task.path().filename().string() << " "
+            << FileText(task.path() / "comm") << ": state " << state << ", in "
+            << FileText(task.path() / "wchan") << ", call " << FileText(task.path() / "syscall")
+            << "\n";
+    }
+    if (gone) out << "  (gone)\n";
+}
+
+// The program's output, or what it wrote before `limit` passed.
+std::string OutputOf(const std::vector<std::string>& argv,
+                     const std::vector<std::pair<std::string, std::optional<std::string>>>& env,
+                     Ms limit, bool* finished) {
+    ChildProcess tool({argv, env, "/dev/null", {}, -1});
+    std::string text = tool.ReadToEnd(limit);
+    *finished = tool.WaitExit(Ms(500)).has_value();
+    return text;
+}
+
+}  // namespace
+
+void XSession::NoteStateAt(const std::string& file, const std::string& why,
+                           const std::vector<std::pair<std::string, pid_t>>& programs) {
+    std::ofstream out(dir_ / file, std::ios::app);
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    out << std::fixed;
+    out.precision(1);
+    out << double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6 << " " << why << "\n";
+    out << "load " << FileText("/proc/loadavg") << "\n";
+    out << "the test, pid " << getpid();
+    if (trace_) out << ", and its trace, pid " << trace_->Pid();
+    out << ", are clients too\n";
+    std::vector<std::pair<std::string, pid_t>> all = programs;
+    if (server_) all.insert(all.begin(), {"X server " + DisplayName(), server_->Pid()});
+    for (std::size_t i = 0; i < managers_.size(); ++i)
+        all.push_back({"manager" + std::to_string(i), managers_[i]->Pid()});
+    if (bus_) all.push_back({"session bus", bus_->Pid()});
+    const bool gdb = std::filesystem::exists("/usr/bin/gdb");
+    for (const auto& [name, pid] : all) {
+        out << name << ", pid " << pid << ":\n";
+        NoteThreads(out, pid);
+        if (!gdb) continue;
+        bool finished = false;
+        std::istringstream stacks(OutputOf(
+            {"gdb", "-batch", "-nx", "-p", std::to_string(pid), "-ex", "thread apply all bt 30"},
+            {}, Ms(20000), &finished));
+        for (std::string line; std::getline(stacks, line);)
+            if (line.rfind("Thread ", 0) == 0 || line.rfind("#", 0) == 0)
+                out << "  " << line << "\n";
+        out.flush();
+    }
+    if (!gdb) out << "(no gdb: no stacks)\n";
+    // Another program, so that a server that serves no one (a client's
+    // grab) cannot stop the test here.
+    bool finished = false;
+    const std::string snapshot = OutputOf({DESK_TRACE_PROGRAM, "--snapshot"},
+                                          {{"DISPLAY", DisplayName()}}, Ms(5000), &finished);
+    out << snapshot;
+    if (!finished) out << "the X server did not answer within 5 s\n";
 }
 
 }  // namespace test_support

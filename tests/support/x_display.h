@@ -235,6 +235,17 @@ public:
     // refused.
     bool SetScreenSize(QSize size);
 
+    // A diagnostic for a wait that ran out, appended to `file` in the
+    // session's folder: `why`, then every process of the session and of
+    // `programs` (the test's own) with the state of each thread and, where
+    // gdb is installed, its stacks; then the windows as the server has
+    // them (desk_trace --snapshot), or that it did not answer.
+    void NoteStateAt(const std::string& file, const std::string& why,
+                     const std::vector<std::pair<std::string, pid_t>>& programs);
+    // Whether the diagnostics are asked for (BLEND_DESK_TRACE, or
+    // BLEND_KEEP_FAILED, which keeps them when a test fails).
+    static bool Diagnosing();
+
 private:
     friend class ServerGrab;
     unsigned long Intern(const char* name);
@@ -251,6 +262,7 @@ private:
     bool ShowsWindowAt(const QRect& rect);  // a viewable window there, border included
     bool RunXrandr(const std::vector<std::string>& args);
     XWindow ManagerSelectionOwner();
+    bool AnswersRequests(ChildProcess& manager);
 
     TempDir dir_;
     std::unique_ptr<ChildProcess> server_, bus_, trace_;
