@@ -1,5 +1,7 @@
 #include "toolkit/form.h"
 
+#include <optional>
+
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
@@ -37,8 +39,8 @@ public:
     }
     QRect Frame() const override { return desk::FrameRect(Window()); }
     QMargins FrameExtents() const override { return desk::FrameExtents(Window()); }
-    QRect WorkArea() const override { return desk::ReadWorkAreas(Window()).least; }
-    QRect WorkAreaAtMost() const override { return desk::ReadWorkAreas(Window()).most; }
+    QRect WorkArea() const override { return Areas().least; }
+    QRect WorkAreaAtMost() const override { return Areas().most; }
     bool ManagerMaximises() const override { return desk::ManagerMaximises(); }
     placement::Monitor MonitorOf(const QRect& native) const override {
         return desk::MonitorOf(native);
@@ -49,11 +51,20 @@ public:
     }
     qint64 NowMs() const override { return clock_.elapsed(); }
 
+    // What the server said is kept for one event: the machine may ask
+    // several times while it decides.
+    void Forget() { areas_.reset(); }
+
 private:
     QWindow* Window() const { return form_.windowHandle(); }
+    const desk::WorkAreas& Areas() const {
+        if (!areas_) areas_ = desk::ReadWorkAreas(Window());
+        return *areas_;
+    }
 
     Form& form_;
     QElapsedTimer clock_;
+    mutable std::optional<desk::WorkAreas> areas_;
 };
 
 // The machine, the desk it reads, its timers and the watch on the desk:
@@ -86,6 +97,7 @@ public:
     }
 
     void Handle(placement::Event event) {
+        desk_.Forget();
         for (const placement::Request& r : machine_.Handle(event, desk_)) Carry(r);
     }
 
