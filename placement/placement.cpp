@@ -113,8 +113,12 @@ void Placement::OnManaged(Event event, Step& s) {
         }
         case Event::kStateMaximised: NoteKept(s); break;
         // The manager acted, whatever Qt made of it (it reads the state when
-        // it comes to it, and misses a maximise undone at once).
-        case Event::kStateWritten: Heard(); break;
+        // it comes to it, and misses a change undone at once): the look
+        // sees what came of it.
+        case Event::kStateWritten:
+            Heard();
+            if (x && !timers_.recheck) StartRecheck(s);
+            break;
         case Event::kMovedOrResized:
             if (!x) break;
             Heard();

@@ -630,8 +630,7 @@ INSTANTIATE_TEST_SUITE_P(
         // reads the state: its writes say it answered, so it is asked again.
         Case{"WritesTellAnAnsweredRequest", placement::Platform::kX, 7,
              Then(kQuietAfterARestore,
-                  {{Event::kStateWritten, {}, nullptr, 100, placement::State::kKept},
-                   {Event::kMovedOrResized, {kRecheck}},
+                  {{Event::kStateWritten, {kRecheck}, nullptr, 100, placement::State::kKept},
                    {Event::kRecheckDue, kAnswer, nullptr, 500}})},
         // Quiet after the bound, the user's resize is a change of the desk.
         Case{"AResizeEndsTheQuiet", placement::Platform::kX, 7,
