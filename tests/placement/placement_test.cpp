@@ -597,6 +597,11 @@ INSTANTIATE_TEST_SUITE_P(
              Then(kPlaced, {{Event::kManagerChanged, {kRechoose}},
                             {Event::kRecheckDue, {}, Restored, 100},
                             {Event::kRechooseDue, {kUnfix, kShow, kRecheck}, ManagerIs(9), 200}})},
+        Case{"AnAnswerDuringAReChoiceWaits", placement::Platform::kX, 7,
+             Then(kPlaced, {{Event::kStateNormal, {kSoon}, Restored},
+                            {Event::kManagerChanged, {kRechoose}, nullptr, 10},
+                            {Event::kAnswerDue, {}, nullptr, 40},
+                            {Event::kRechooseDue, {kUnfix, kShow, kRecheck}, ManagerIs(9), 260}})},
         // A new work area gives a manager that keeps the window behind a
         // panel its refits again.
         Case{"ANewWorkAreaMayRefitAgain", placement::Platform::kX, 7,
