@@ -40,7 +40,7 @@ Requests Placement::Handle(Event event, const DeskView& desk) {
             // Bare X fills the screen again: a manager that came and went
             // meanwhile may have moved the window.
             const unsigned long manager = desk.ManagerIdentity();
-            if (RowFor(desk.Kind(), manager) != row_ ||
+            if (RowFor(desk.Kind(), manager) != row_ || manager != manager_ ||
                 row_ == Desktop::kBareX)
                 Choose(s);
             return std::move(s.out);
