@@ -10,7 +10,8 @@ missing or the decision can go. Usage:
 
 WORDS picks the breaks whose description holds them.
 
-It prints one line a break (caught by which tests, or MISSED) and exits
+It edits placement/placement.cpp in place and puts it back at the end:
+commit nothing while it runs. It prints one line a break (caught by which tests, or MISSED) and exits
 non-zero when any break went unseen. A few minutes: one rebuild a row.
 """
 import pathlib
