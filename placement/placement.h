@@ -139,7 +139,6 @@ struct Request {
 using Requests = std::vector<Request>;
 
 // The names the tests' logs and failures print.
-const char* Name(Desktop desktop);
 const char* Name(State state);
 const char* Name(Event event);
 const char* Name(Request::Kind kind);
@@ -185,7 +184,6 @@ public:
     // What to do about `event`, reading the desk as it is now.
     Requests Handle(Event event, const DeskView& desk);
 
-    Desktop Row() const { return row_; }
     State Now() const { return state_; }
     bool GaveUp() const { return state_ == State::kGivenUp; }
 

@@ -3,16 +3,6 @@
 
 namespace placement {
 
-const char* Name(Desktop desktop) {
-    switch (desktop) {
-        case Desktop::kBareX: return "BareX";
-        case Desktop::kXManager: return "XManager";
-        case Desktop::kWayland: return "Wayland";
-        case Desktop::kOther: return "Other";
-    }
-    return "?";
-}
-
 const char* Name(State state) {
     switch (state) {
         case State::kUnshown: return "Unshown";
