@@ -1,6 +1,7 @@
 #include "platform/gdi.h"
 
 #include "platform/gdi_testing.h"
+#include "platform/handle_table.h"
 #include "platform/word_buffer.h"
 #include "platform/word_copy.h"
 
@@ -13,17 +14,10 @@
 namespace platform {
 namespace {
 
-// A handle packs a kind tag, a generation and a slot index, so a stale or
-// made-up value is recognised instead of reaching freed memory.
-constexpr std::uint32_t kKindShift = 30;
-constexpr std::uint32_t kGenShift = 16;
-constexpr std::uint32_t kGenMask = 0x3FFF;
-constexpr std::uint32_t kIndexMask = 0xFFFF;
-enum Kind : std::uint32_t { kDcKind = 1, kBitmapKind = 2 };
-
-std::uint32_t Pack(Kind kind, std::uint32_t gen, std::uint32_t index) {
-    return (kind << kKindShift) | ((gen & kGenMask) << kGenShift) | ((index + 1) & kIndexMask);
-}
+using handles::kBitmapKind;
+using handles::kDcKind;
+using handles::Kind;
+using handles::Table;
 
 // A plain view of 32-bit pixels: `pixels` is the top row, the next row is
 // `stride` words on (negative for memory kept bottom row first).
@@ -101,62 +95,6 @@ struct Dc {
     Surface surface;             // surface DCs
     Bounds drawn;                // surface DCs: drawn since TakeDrawnRect
     std::uint32_t selected = 0;  // memory DCs: raw HBITMAP value
-};
-
-template <typename T>
-struct Slot {
-    std::uint32_t gen = 0;
-    bool live = false;
-    T object;
-};
-
-template <typename T>
-class Table {
-public:
-    std::uint32_t Add(Kind kind, T object) {
-        std::uint32_t index;
-        if (!free_.empty()) {
-            index = free_.back();
-            free_.pop_back();
-        } else {
-            if (slots_.size() >= kIndexMask) return 0;
-            index = static_cast<std::uint32_t>(slots_.size());
-            slots_.emplace_back();
-        }
-        Slot<T>& s = slots_[index];
-        s.gen = (s.gen + 1) & kGenMask;
-        s.live = true;
-        s.object = std::move(object);
-        return Pack(kind, s.gen, index);
-    }
-
-    T* Find(Kind kind, std::uint32_t handle) {
-        if ((handle >> kKindShift) != kind) return nullptr;
-        const std::uint32_t index1 = handle & kIndexMask;
-        if (index1 == 0 || index1 > slots_.size()) return nullptr;
-        Slot<T>& s = slots_[index1 - 1];
-        if (!s.live || s.gen != ((handle >> kGenShift) & kGenMask)) return nullptr;
-        return &s.object;
-    }
-
-    void Remove(std::uint32_t handle) {
-        const std::uint32_t index = (handle & kIndexMask) - 1;
-        slots_[index].live = false;
-        slots_[index].object = T{};
-        free_.push_back(index);
-    }
-
-    template <typename Pred>
-    int Count(Pred pred) const {
-        int n = 0;
-        for (const auto& s : slots_)
-            if (s.live && pred(s.object)) ++n;
-        return n;
-    }
-
-private:
-    std::vector<Slot<T>> slots_;
-    std::vector<std::uint32_t> free_;
 };
 
 struct Registry {
@@ -434,7 +372,7 @@ bool TakeDrawnRect(HDC dcHandle, int* x, int* y, int* width, int* height) {
 
 HDC NeverLiveDC(std::uint32_t seed) {
     // Slot numbers start at 1, so a DC tag with slot 0 is never a DC.
-    return HDC{(seed >> kKindShift) == kDcKind ? seed & ~kIndexMask : seed};
+    return HDC{(seed >> handles::kKindShift) == kDcKind ? seed & ~handles::kIndexMask : seed};
 }
 
 LiveObjects CountLiveObjects() {
