@@ -105,6 +105,10 @@ std::int32_t AlphaBlendThrough(const DeviceCalls& calls, platform::HDC DstDC, st
     // Before anything is made, so an oversized request leaks nothing.
     const std::int32_t count = runtime::CheckedMul(DstW, DstH);
 
+    // The work bitmaps are read once each, straight after their copies, and
+    // never again: each rectangle's pixels cross once on the way in. Made
+    // before the work objects, so it ends after them.
+    const platform::ReadOnceCopies readOnce;
     const WorkObjects work(calls, SrcDC, DstDC, DstW, DstH);
 
     platform::WordBuffer dstPixels = Allocate(count);

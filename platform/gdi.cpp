@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -53,11 +54,28 @@ struct Bitmap {
     // A new bitmap is black, but clearing it is put off: a copy that
     // covers it whole (the usual first use) makes the clearing needless.
     bool pendingClear = false;
+    // A copy from a surface put off until the bitmap is read (ReadOnceCopies);
+    // with pendingClear, the rest of the bitmap is black.
+    struct LateCopy {
+        Surface from;
+        long long dx, dy, sx, sy, w, h;
+        std::uint64_t scope;
+    };
+    std::optional<LateCopy> late;
+    bool gone = false;  // read once: its pixels are no more
 
     void Materialise() {
-        if (!pendingClear) return;
-        std::fill(pixels.data(), pixels.data() + pixels.size(), 0u);
-        pendingClear = false;
+        if (pendingClear) {
+            std::fill(pixels.data(), pixels.data() + pixels.size(), 0u);
+            pendingClear = false;
+        }
+        if (!late) return;
+        const LateCopy c = *late;
+        late.reset();
+        const Surface to = View();
+        CopyWordRows(to.Row(static_cast<int>(c.dy)) + c.dx, to.stride,
+                     c.from.Row(static_cast<int>(c.sy)) + c.sx, c.from.stride,
+                     static_cast<std::size_t>(c.h), static_cast<std::size_t>(c.w), to.keepBits, 0);
     }
 
     // Rows are kept bottom row first and bits 24..31 clear, the layout a
@@ -100,6 +118,7 @@ struct Dc {
 struct Registry {
     std::mutex mutex;
     std::uint64_t created = 0;
+    std::uint64_t lateScopes = 0;
     Table<Dc> dcs;
     Table<Bitmap> bitmaps;
 };
@@ -126,13 +145,51 @@ bool SurfaceOf(Registry& r, Dc& dc, Surface* out) {
         return true;
     }
     Bitmap* bm = r.bitmaps.Find(kBitmapKind, dc.selected);
-    if (!bm) return false;
+    if (!bm || bm->gone) return false;
     *out = bm->View();
     return true;
 }
 
 Bitmap* SelectedBitmap(Registry& r, Dc& dc) {
     return dc.isSurface ? nullptr : r.bitmaps.Find(kBitmapKind, dc.selected);
+}
+
+// The ReadOnceCopies scope this thread is in (0: none), and how deep.
+thread_local std::uint64_t lateScope = 0;
+thread_local int lateDepth = 0;
+
+// Makes every put-off copy from memory that `written` shares, before that
+// memory changes or goes.
+void SettleCopiesFrom(Registry& r, const Surface& written) {
+    r.bitmaps.ForEach([&](Bitmap& b) {
+        if (b.late && Overlap(b.late->from, written)) b.Materialise();
+    });
+}
+
+// Rows [start, start + n) of a bitmap whose copy was put off, as
+// Materialise would have left them: black where the copy did not reach.
+void ReadLate(const Bitmap& bm, long long start, long long n, bool bottomUp, std::uint32_t* out) {
+    const Bitmap::LateCopy& c = *bm.late;
+    const long long w = bm.width;
+    // Output row i holds the bitmap's row topRow(i), counted from the top.
+    auto topRow = [&](long long i) { return bottomUp ? bm.height - 1 - start - i : start + i; };
+    for (long long i = 0; i < n; ++i) {
+        std::uint32_t* row = out + i * w;
+        const long long y = topRow(i);
+        if (y < c.dy || y >= c.dy + c.h) {
+            std::fill(row, row + w, 0u);
+            continue;
+        }
+        std::fill(row, row + c.dx, 0u);
+        std::fill(row + c.dx + c.w, row + w, 0u);
+    }
+    const long long y0 = std::max(c.dy, std::min(topRow(0), topRow(n - 1)));
+    const long long y1 = std::min(c.dy + c.h, std::max(topRow(0), topRow(n - 1)) + 1);
+    if (y0 >= y1) return;
+    const long long i0 = bottomUp ? bm.height - 1 - start - y0 : y0 - start;
+    CopyWordRows(out + i0 * w + c.dx, bottomUp ? -w : w,
+                 c.from.Row(static_cast<int>(c.sy + (y0 - c.dy))) + c.sx, c.from.stride,
+                 static_cast<std::size_t>(y1 - y0), static_cast<std::size_t>(c.w), 0x00FFFFFFu, 0);
 }
 
 // Clips a w x h copy between (dx, dy) of a dw x dh area and (sx, sy) of an
@@ -231,13 +288,21 @@ BOOL BitBlt(HDC dest, int xDest, int yDest, int width, int height, HDC src, int 
     if (rop != SRCCOPY || !d || !s || !SurfaceOf(r, *d, &ds) || !SurfaceOf(r, *s, &ss)) return 0;
     long long dx = xDest, dy = yDest, sx = xSrc, sy = ySrc, w = width, h = height;
     if (!Clip(dx, dy, sx, sy, w, h, ds.width, ds.height, ss.width, ss.height)) return 1;
-    if (d->isSurface) d->drawn.Add(dx, dy, w, h);
+    if (d->isSurface) {
+        d->drawn.Add(dx, dy, w, h);
+        SettleCopiesFrom(r, ds);
+    }
     // The source's pending clear first: when both are one bitmap, a copy
     // over the whole of it must read black, not whatever the memory held.
     if (Bitmap* b = SelectedBitmap(r, *s)) b->Materialise();
     Bitmap* destBitmap = SelectedBitmap(r, *d);
-    if (destBitmap && dx == 0 && dy == 0 && w == ds.width && h == ds.height)
-        destBitmap->pendingClear = false;  // about to be overwritten whole
+    const bool whole = dx == 0 && dy == 0 && w == ds.width && h == ds.height;
+    if (destBitmap && whole) destBitmap->pendingClear = false;  // about to be overwritten whole
+    if (destBitmap && lateDepth > 0 && s->isSurface && !destBitmap->late &&
+        (whole || destBitmap->pendingClear) && !Overlap(ds, ss)) {
+        destBitmap->late = Bitmap::LateCopy{ss, dx, dy, sx, sy, w, h, lateScope};
+        return 1;
+    }
     if (destBitmap) destBitmap->Materialise();
 
     const auto rowWords = static_cast<std::size_t>(w);
@@ -272,10 +337,17 @@ int GetDIBits(HDC dcHandle, HBITMAP bitmap, UINT start, UINT lines, void* bits, 
         info->bmiHeader.biWidth != bm->width)
         return 0;
     const bool bottomUp = info->bmiHeader.biHeight > 0;
-    if (start >= static_cast<UINT>(bm->height)) return 0;
-    bm->Materialise();
+    if (bm->gone || start >= static_cast<UINT>(bm->height)) return 0;
     const int n = static_cast<int>(std::min<UINT>(lines, bm->height - start));
     auto* out = static_cast<std::uint32_t*>(bits);
+    if (bm->late) {  // straight from the surface, once
+        if (n > 0) ReadLate(*bm, start, n, bottomUp, out);
+        bm->late.reset();
+        bm->pendingClear = false;
+        bm->gone = true;
+        return n;
+    }
+    bm->Materialise();
     const auto w = static_cast<std::size_t>(bm->width);
     const auto rows = static_cast<std::size_t>(n);
     if (bottomUp) {  // the bitmap's own order: one block
@@ -308,7 +380,10 @@ int SetDIBitsToDevice(HDC dcHandle, int xDest, int yDest, DWORD width, DWORD hei
     long long w = std::min<long long>(width, INT32_MAX), h = std::min<long long>(height, INT32_MAX);
     if (!Clip(dx, dy, sx, sy, w, h, ds.width, ds.height, dibW, dibH))
         return static_cast<int>(lines);
-    if (dc->isSurface) dc->drawn.Add(dx, dy, w, h);
+    if (dc->isSurface) {
+        dc->drawn.Add(dx, dy, w, h);
+        SettleCopiesFrom(r, ds);
+    }
     if (Bitmap* b = SelectedBitmap(r, *dc)) b->Materialise();
     // The DIB's row that the top row sy lands in, and which way the rows run.
     const auto* in = static_cast<const std::uint32_t*>(bits);
@@ -333,6 +408,7 @@ BOOL DeleteDC(HDC dcHandle) {
     std::lock_guard lock(r.mutex);
     Dc* dc = FindDc(r, dcHandle);
     if (!dc) return 0;
+    if (dc->isSurface && dc->surface.pixels) SettleCopiesFrom(r, dc->surface);
     if (!dc->isSurface) {
         if (Bitmap* bm = r.bitmaps.Find(kBitmapKind, dc->selected)) {
             bm->selectedInto = 0;
@@ -368,6 +444,23 @@ bool TakeDrawnRect(HDC dcHandle, int* x, int* y, int* width, int* height) {
     *height = static_cast<int>(dc->drawn.y1 - dc->drawn.y0);
     dc->drawn = {};
     return true;
+}
+
+ReadOnceCopies::ReadOnceCopies() {
+    if (lateDepth++ > 0) return;
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    lateScope = ++r.lateScopes;
+}
+
+ReadOnceCopies::~ReadOnceCopies() {
+    if (--lateDepth > 0) return;
+    Registry& r = Reg();
+    std::lock_guard lock(r.mutex);
+    r.bitmaps.ForEach([](Bitmap& b) {
+        if (b.late && b.late->scope == lateScope) b.Materialise();
+    });
+    lateScope = 0;
 }
 
 HDC NeverLiveDC(std::uint32_t seed) {

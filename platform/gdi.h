@@ -109,4 +109,23 @@ HDC CreateSurfaceDC(std::uint32_t* pixels, int width, int height, int strideByte
 // repaint only what changed.
 bool TakeDrawnRect(HDC dc, int* x, int* y, int* width, int* height);
 
+// --- Beyond the device-context calls: copies read once ------------------------
+
+// While one lives on a thread, a BitBlt there from a surface DC into a
+// memory bitmap only notes the copy, and the bitmap's first GetDIBits reads
+// the surface itself: the pixels cross once instead of twice. Whatever
+// else needs the bitmap's pixels first (any other call that reads or draws
+// on it, a drawing on the surface through these calls, the surface DC's
+// deletion, the end of the last such object) makes the copy then. The
+// thread promises two things: it writes no such surface by hand between
+// the copy and the read, and it reads each such bitmap once: after that
+// read every call that reads or draws on the bitmap fails.
+class ReadOnceCopies {
+public:
+    ReadOnceCopies();
+    ~ReadOnceCopies();
+    ReadOnceCopies(const ReadOnceCopies&) = delete;
+    ReadOnceCopies& operator=(const ReadOnceCopies&) = delete;
+};
+
 }  // namespace platform
