@@ -171,7 +171,8 @@ bench:
 	  --benchmark_out_format=json --benchmark_repetitions=5 \
 	  --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true
 	$(BUILD)/bin/startup_bench $(BUILD)/bin/blenddemo $(BUILD)/bin/bare_window \
-	  $(BUILD)/bin/repaint_yardstick $(BUILD)/bin/floor_yardstick $(BUILD)/bench/startup.json \
+	  $(BUILD)/bin/repaint_yardstick $(BUILD)/bin/floor_yardstick \
+	  $(BUILD)/bin/blit_floor_yardstick $(BUILD)/bench/startup.json \
 	  $(STARTUP_BENCH_ARGS)
 	@status=0; python3 bench/blend/report_table.py $(BUILD)/bench/compositing.json || status=1; \
 	  echo; python3 bench/startup/startup_report.py $(BUILD)/bench/startup.json || status=1; exit $$status

@@ -15,6 +15,7 @@
 #include "layout/picture_sizes.h"
 #include "picture/picture.h"
 #include "platform/tick_count.h"
+#include "platform/word_copy.h"
 
 namespace bench::startup {
 namespace {
@@ -36,8 +37,9 @@ int RoundHalfEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 }  // namespace
 
-FloorWindow::FloorWindow(std::function<QTime()> now, int direction)
+FloorWindow::FloorWindow(std::function<QTime()> now, int direction, Composite composite)
     : now_(std::move(now)),
+      composite_(composite),
       back_(picture::LoadPicture(QString(assets::kBack1))),
       case_(picture::LoadPicture(QString(assets::kWatchCase))),
       sprite_(picture::LoadPicture(QString(assets::kModelB))),
@@ -150,6 +152,11 @@ QRect FloorWindow::BlendOnto(const QImage& top, int x, int y) {
     if (opacity_ == 0 || r.isEmpty()) return {};
     auto* canvas = reinterpret_cast<std::uint32_t*>(canvas_.bits());
     const int stride = static_cast<int>(canvas_.bytesPerLine() / 4);
+    if (composite_ == Composite::kThroughArrays) {
+        BlendThroughArrays(top, x, y, r);
+        drawn_ += r;
+        return r;
+    }
     const auto alpha = static_cast<std::uint8_t>(opacity_);
     for (int row = r.top(); row <= r.bottom(); ++row) {
         const auto* src = reinterpret_cast<const std::uint32_t*>(top.constScanLine(row - y));
@@ -160,6 +167,46 @@ QRect FloorWindow::BlendOnto(const QImage& top, int x, int y) {
     }
     drawn_ += r;
     return r;
+}
+
+// The blit's arrays: its whole rectangle, bottom row first, bits 24..31
+// clear, black where the rectangle leaves the canvas; one copy in of each
+// side, the pass over every pixel, one copy of the destination's back.
+void FloorWindow::BlendThroughArrays(const QImage& top, int x, int y, const QRect& onCanvas) {
+    const auto w = static_cast<std::ptrdiff_t>(top.width());
+    const auto h = static_cast<std::ptrdiff_t>(top.height());
+    dstPixels_.resize(static_cast<std::size_t>(w * h));
+    srcPixels_.resize(static_cast<std::size_t>(w * h));
+    // Black only where no copy reaches, as the demo's reads leave it.
+    const int left = onCanvas.left() - x, right = onCanvas.right() + 1 - x;
+    for (std::ptrdiff_t i = 0; i < h; ++i) {
+        std::uint32_t* row = dstPixels_.data() + (h - 1 - i) * w;
+        const bool reached = i >= onCanvas.top() - y && i <= onCanvas.bottom() - y;
+        std::fill(row, row + (reached ? left : w), 0u);
+        if (reached) std::fill(row + right, row + w, 0u);
+    }
+    auto* canvas = reinterpret_cast<std::uint32_t*>(canvas_.bits());
+    const std::ptrdiff_t stride = canvas_.bytesPerLine() / 4;
+    // Array row of the canvas's row `row`, and the array's word at its left edge.
+    auto arrayAt = [&](std::vector<std::uint32_t>& a, int row) {
+        return a.data() + (h - 1 - (row - y)) * w + (onCanvas.left() - x);
+    };
+    const auto rows = static_cast<std::size_t>(onCanvas.height());
+    const auto words = static_cast<std::size_t>(onCanvas.width());
+    platform::CopyWordRows(arrayAt(dstPixels_, onCanvas.top()), -w,
+                           canvas + onCanvas.top() * stride + onCanvas.left(), stride, rows, words,
+                           0x00FFFFFFu, 0);
+    platform::CopyWordRows(srcPixels_.data() + (h - 1) * w, -w,
+                           reinterpret_cast<const std::uint32_t*>(top.constBits()),
+                           top.bytesPerLine() / 4, static_cast<std::size_t>(h),
+                           static_cast<std::size_t>(w), 0x00FFFFFFu, 0);
+    const auto alpha = static_cast<std::uint8_t>(opacity_);
+    for (std::ptrdiff_t row = 0; row < h; ++row)
+        compositing::BlendRow(dstPixels_.data() + row * w, srcPixels_.data() + row * w,
+                              static_cast<std::size_t>(w), alpha, kMaskColor);
+    platform::CopyWordRows(canvas + onCanvas.top() * stride + onCanvas.left(), stride,
+                           arrayAt(dstPixels_, onCanvas.top()), -w, rows, words, 0x00FFFFFFu,
+                           0xFF000000u);
 }
 
 void FloorWindow::ShowElapsed(std::int32_t startTick) {

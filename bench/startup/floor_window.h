@@ -5,9 +5,14 @@
 // repaint_yardstick.cpp) and also
 //   - puts the background back over the rectangles drawn since the last
 //     time, as the demo does before each case composite;
-//   - blends the case and the sprite in place on the one canvas, row by
-//     row, with the project's one kernel (compositing/blend_pass.h): no
-//     work bitmaps, no copies out and back;
+//   - blends the case and the sprite with the project's one kernel
+//     (compositing/blend_pass.h), in one of two ways: in place on the one
+//     canvas, row by row (the scene's floor: no work bitmaps, no copies
+//     out and back), or through the blit's own two arrays (the blit's
+//     floor: each rectangle copied whole into an array, bottom row first,
+//     black where it leaves the canvas; the pass over both; the
+//     destination's array written back), which no blit of this design
+//     can do without;
 //   - paints the lit clock markers (hour, minute, second) over it.
 // Its canvas shows the demo's pixels after the same events (a test holds
 // it to that). It leaves out the demo's picture schedule: the sprite and
@@ -15,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <QImage>
 #include <QPoint>
@@ -29,11 +35,14 @@ namespace bench::startup {
 
 class FloorWindow : public QWidget {
 public:
+    enum class Composite { kInPlace, kThroughArrays };
+
     // The scene as the demo's Load leaves it: the case at the canvas's
     // origin over the first background, its second marker lit by `now`.
     // The sprite starts heading `direction` (1 up-left, 2 up-right,
     // 3 down-right, 4 down-left). Call Start() for the timers.
-    FloorWindow(std::function<QTime()> now, int direction);
+    FloorWindow(std::function<QTime()> now, int direction,
+                Composite composite = Composite::kInPlace);
 
     // The demo's timers: the second tick every 1000 ms, the sprite's step
     // every 200 ms.
@@ -58,9 +67,12 @@ private:
     // Blends `top` onto the canvas with its top-left at (x, y), clipped to
     // the canvas, and returns what it drew, in canvas pixels.
     QRect BlendOnto(const QImage& top, int x, int y);
+    void BlendThroughArrays(const QImage& top, int x, int y, const QRect& onCanvas);
     void ShowElapsed(std::int32_t startTick);
 
     std::function<QTime()> now_;
+    const Composite composite_;
+    std::vector<std::uint32_t> dstPixels_, srcPixels_;  // kept, as the blit's memory is
     const QImage back_, case_, sprite_;
     QImage canvas_;
     QRegion drawn_;  // canvas pixels: where the canvas differs from the background

@@ -1,4 +1,6 @@
-// The floor yardstick's program (floor_window.h), maximised as the demo is.
+// The floor yardstick's program (floor_window.h), maximised as the demo is;
+// built a second time, as the blit's floor, compositing through the
+// blit's arrays.
 #include <random>
 
 #include <QApplication>
@@ -9,7 +11,13 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int direction = static_cast<int>(std::random_device{}() % 4) + 1;
-    bench::startup::FloorWindow window([] { return QTime::currentTime(); }, direction);
+#if defined(BLEND_FLOOR_THROUGH_ARRAYS)
+    constexpr auto kComposite = bench::startup::FloorWindow::Composite::kThroughArrays;
+#else
+    constexpr auto kComposite = bench::startup::FloorWindow::Composite::kInPlace;
+#endif
+    bench::startup::FloorWindow window([] { return QTime::currentTime(); }, direction,
+                                       kComposite);
     window.Start();
     window.showMaximized();
     return app.exec();

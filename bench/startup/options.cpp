@@ -10,7 +10,8 @@ namespace bench::startup {
 namespace {
 
 constexpr char kUsage[] =
-    "usage: startup_bench PROGRAM BARE_PROGRAM YARDSTICK_PROGRAM FLOOR_PROGRAM OUT.json\n"
+    "usage: startup_bench PROGRAM BARE_PROGRAM YARDSTICK_PROGRAM FLOOR_PROGRAM BLIT_FLOOR_PROGRAM\n"
+    "                     OUT.json\n"
     "                     [--starts N] [--runs N] [--seconds S]\n"
     "                     [--pointer-runs N] [--pointer-seconds S] [--phases LIST]\n"
     "  LIST: a comma-separated choice of starts, running, pointer (all three by default)\n";
@@ -85,12 +86,13 @@ std::optional<Options> Parse(int argc, char** argv) {
             return refuse("unknown option " + std::string(a));
         }
     }
-    if (positional.size() != 5) return refuse("four programs and a file are needed");
+    if (positional.size() != 6) return refuse("five programs and a file are needed");
     o.program = positional[0];
     o.bare = positional[1];
     o.yardstick = positional[2];
     o.floor = positional[3];
-    o.out = positional[4];
+    o.blitFloor = positional[4];
+    o.out = positional[5];
     return o;
 }
 

@@ -8,7 +8,7 @@
 namespace bench::startup {
 
 struct Options {
-    std::string program, bare, yardstick, floor, out;
+    std::string program, bare, yardstick, floor, blitFloor, out;
     // Enough that one run's medians hold still: with 15 starts and 3
     // pointer runs the ratios moved by a tenth from run to run.
     int starts = 40;

@@ -34,9 +34,10 @@ std::pair<int, int> SweepAt(double t, QPoint client, double scale) {
 }  // namespace
 
 PointerSample Pointer(const PointerDesks& on, const Options& o, int hz) {
-    const std::vector<Desk*> desks = {on.program, on.floor, on.yardstick};
+    const std::vector<Desk*> desks = {on.program, on.floor, on.blitFloor, on.yardstick};
     Started started[] = {StartAndWatch(*on.program, o.program, nullptr),
                          StartAndWatch(*on.floor, o.floor, nullptr),
+                         StartAndWatch(*on.blitFloor, o.blitFloor, nullptr),
                          StartAndWatch(*on.yardstick, o.yardstick, nullptr)};
     IdleUntil(desks, Clock::now() + std::chrono::seconds(1));
     // The clients' places once the manager has framed them.
@@ -67,7 +68,7 @@ PointerSample Pointer(const PointerDesks& on, const Options& o, int hz) {
             clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
         }
     });
-    return {{on.program->Scale(), hz}, usage[0], usage[1], usage[2]};
+    return {{on.program->Scale(), hz}, usage[0], usage[1], usage[2], usage[3]};
 }
 
 }  // namespace bench::startup

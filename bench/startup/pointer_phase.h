@@ -1,7 +1,7 @@
 #pragma once
-// The pointer phase: the demo, the floor (the least its scene can cost)
-// and the yardstick (Qt alone making the demo's screen updates) side by
-// side, each on its own desk, while the pointer sweeps over every canvas
+// The pointer phase: the demo, the two floors (the least its scene can
+// cost, and that with the blit's own arrays) and the yardstick (Qt alone
+// making the demo's screen updates) side by side, each on its own desk, while the pointer sweeps over every canvas
 // at the same moments: at 125 Hz, as a mouse reports, or at 1000 Hz, as a
 // gaming mouse does.
 
@@ -23,15 +23,15 @@ struct PointerSetting {
 inline constexpr std::array<PointerSetting, 3> kPointerSettings = {
     {{1.0, 125}, {2.0, 125}, {1.0, 1000}}};
 
-// The three programs at once, at one setting.
+// The four programs at once, at one setting.
 struct PointerSample {
     PointerSetting setting{1.0, 125};
-    Usage program, floor, yardstick;
+    Usage program, floor, blitFloor, yardstick;
 };
 
-// The desks of one scale: the demo's, the floor's and the yardstick's.
+// The desks of one scale: the demo's, the floors' and the yardstick's.
 struct PointerDesks {
-    Desk *program, *floor, *yardstick;
+    Desk *program, *floor, *blitFloor, *yardstick;
 };
 
 // One sweep of `o.pointerSeconds` at `hz` over the programs on `desks`.

@@ -53,6 +53,7 @@ void WriteResults(const Options& o, const Results& r) {
         json.Field("hz", s.setting.hz);
         Write(json, "program", s.program);
         Write(json, "floor", s.floor);
+        Write(json, "blit_floor", s.blitFloor);
         Write(json, "yardstick", s.yardstick);
         json.EndObject();
     }

@@ -14,7 +14,8 @@
 //     once, each on its own display, the pointer moved on each at the same
 //     moments;
 //   - pointer (pointer_phase.h): the demo, the floor (the demo's scene with
-//     only the work no design of it can skip, floor_window.h) and the
+//     only the work no design of it can skip, floor_window.h), the blit's
+//     floor (that, compositing through the blit's own arrays) and the
 //     yardstick side by side while the pointer sweeps over the canvas at
 //     125 Hz, as a mouse moves, at scale 1 and at scale 2 (QT_SCALE_FACTOR=2
 //     on a 2560 x 1600 screen), and at 1000 Hz at scale 1.
@@ -40,7 +41,7 @@ namespace {
 void Run(const Options& o) {
     Results r;
     const Probe probe = BackgroundProbe();
-    Desk a, b, c;
+    Desk a, b, c, d;
     for (int i = 0; o.doStarts && i < o.starts; ++i) {
         const StartSample s = StartPair(a, o, probe, i);
         r.starts.push_back(s);
@@ -59,8 +60,8 @@ void Run(const Options& o) {
     }
     if (o.doPointer) {
         // Scale 2 on desks of its own, with the screen such a laptop has.
-        Desk a2(2.0), b2(2.0), c2(2.0);
-        const PointerDesks atScale1{&a, &b, &c}, atScale2{&a2, &b2, &c2};
+        Desk a2(2.0), b2(2.0), c2(2.0), d2(2.0);
+        const PointerDesks atScale1{&a, &b, &d, &c}, atScale2{&a2, &b2, &d2, &c2};
         for (int i = 0; i < o.pointerRuns; ++i)
             for (const PointerSetting& setting : kPointerSettings) {
                 const PointerSample s =
@@ -68,9 +69,11 @@ void Run(const Options& o) {
                 r.pointer.push_back(s);
                 std::fprintf(stderr,
                              "pointer %d/%d at scale %g (%d s at %d Hz): program %.2f %% of a "
-                             "core, floor %.2f %% (%.2f x), yardstick %.2f %% (%.2f x)\n",
+                             "core, blit's floor %.2f %% (%.2f x), floor %.2f %% (%.2f x), "
+                             "yardstick %.2f %% (%.2f x)\n",
                              i + 1, o.pointerRuns, setting.scale, o.pointerSeconds, setting.hz,
-                             s.program.cpuPercent, s.floor.cpuPercent,
+                             s.program.cpuPercent, s.blitFloor.cpuPercent,
+                             s.program.cpuPercent / s.blitFloor.cpuPercent, s.floor.cpuPercent,
                              s.program.cpuPercent / s.floor.cpuPercent, s.yardstick.cpuPercent,
                              s.program.cpuPercent / s.yardstick.cpuPercent);
             }

@@ -3,7 +3,8 @@
 // the first frame on. A floor that skipped or changed any of the scene's
 // work (a background left unrestored, a blend at another place or
 // opacity, a marker missing or moved, an area not repainted) would
-// measure less than the scene costs.
+// measure less than the scene costs. Both ways of compositing, in place
+// and through the blit's arrays, are held to it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -41,7 +42,7 @@ struct Event {
 };
 
 // Both scenes on one clock, which a second tick moves on by a second.
-class FloorAgainstDemo : public ::testing::Test {
+class FloorAgainstDemo : public ::testing::TestWithParam<FloorWindow::Composite> {
 protected:
     void SetUp() override {
         window::Services services;
@@ -58,7 +59,7 @@ protected:
              {&controls->Timer1, &controls->Timer2, &controls->Timer3, &controls->Timer4})
             t->OnTimer = nullptr;
         demo->Start();
-        floor = std::make_unique<FloorWindow>([this] { return clock; }, kDirection);
+        floor = std::make_unique<FloorWindow>([this] { return clock; }, kDirection, GetParam());
         floor->showMaximized();
         Flush();
     }
@@ -113,7 +114,7 @@ protected:
     std::unique_ptr<FloorWindow> floor;
 };
 
-TEST_F(FloorAgainstDemo, FirstFrameIsTheDemos) {
+TEST_P(FloorAgainstDemo, FirstFrameIsTheDemos) {
     const QImage want = DemoScreen();
     ASSERT_EQ(want.size(), QSize(1024, 768));
     EXPECT_IMAGE_EQ(FloorScreen(), want);
@@ -122,7 +123,7 @@ TEST_F(FloorAgainstDemo, FirstFrameIsTheDemos) {
 // The second tick's three markers and its pulse (up to 255, held, down,
 // through 0), the sprite's trail and its bounces off the top and right
 // edges, the case following the pointer and hanging off either corner.
-TEST_F(FloorAgainstDemo, EveryLaterFrameIsTheDemosToo) {
+TEST_P(FloorAgainstDemo, EveryLaterFrameIsTheDemosToo) {
     const std::vector<Event> script = {
         {Kind::kSecondTick},          {Kind::kSpriteStep, 0, 0, 3},  {Kind::kPointer, 500, 400},
         {Kind::kSecondTick},          {Kind::kSpriteStep},           {Kind::kPointer, -50, -30},
@@ -139,5 +140,14 @@ TEST_F(FloorAgainstDemo, EveryLaterFrameIsTheDemosToo) {
             ASSERT_IMAGE_EQ(FloorScreen(), DemoScreen());
         }
 }
+
+INSTANTIATE_TEST_SUITE_P(Composites, FloorAgainstDemo,
+                         ::testing::Values(FloorWindow::Composite::kInPlace,
+                                           FloorWindow::Composite::kThroughArrays),
+                         [](const auto& info) {
+                             return info.param == FloorWindow::Composite::kInPlace
+                                        ? "InPlace"
+                                        : "ThroughArrays";
+                         });
 
 }  // namespace
