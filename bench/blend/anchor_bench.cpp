@@ -73,17 +73,15 @@ void BM_Anchor_Memcpy1(benchmark::State& state) {
 }
 BENCHMARK(BM_Anchor_Memcpy1);
 
-// The blit's five transfers as plain copies between as many distinct
-// buffers as the blit keeps live (two surfaces, two work bitmaps, two
-// arrays): what the transfers cost with no bit changed and no row
-// reversed, once the working set no longer fits the cache that one
-// repeated copy stays in.
+// The blit's three transfers as plain copies between as many distinct
+// buffers as the blit touches (two surfaces, two arrays; its work bitmaps'
+// copies are made as they are read, platform/gdi.h): what the transfers
+// cost with no bit changed and no row reversed, once the working set no
+// longer fits the cache that one repeated copy stays in.
 void BM_Anchor_BlitTransfers(benchmark::State& state) {
     const bench::blend::BlendScene& scene = bench::blend::Scene();
     std::vector<std::uint32_t> dst = scene.background;
     std::vector<std::uint32_t> src = scene.source;
-    std::vector<std::uint32_t> dstWork(bench::blend::kScenePixels),
-        srcWork(bench::blend::kScenePixels);
     std::vector<std::uint32_t> dstArray(bench::blend::kScenePixels),
         srcArray(bench::blend::kScenePixels);
     constexpr std::size_t kBytes = bench::blend::kScenePixels * sizeof(std::uint32_t);
@@ -92,10 +90,8 @@ void BM_Anchor_BlitTransfers(benchmark::State& state) {
         benchmark::ClobberMemory();
     };
     for (auto _ : state) {
-        copy(dstWork, dst);
-        copy(srcWork, src);
-        copy(dstArray, dstWork);
-        copy(srcArray, srcWork);
+        copy(dstArray, dst);
+        copy(srcArray, src);
         copy(dst, dstArray);
     }
     bench::blend::CountScenePixels(state);

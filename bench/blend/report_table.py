@@ -26,22 +26,22 @@ ORDER = [
     "BM_Anchor_Memcpy1", "BM_Anchor_BlitTransfers",
 ]
 
-# The least the whole blit can cost: its own five bulk transfers (two
-# copies out, two reads, one write-back) as plain copies over its own six
-# buffers, plus one pass.
+# The least the whole blit can cost: its own three bulk transfers (two
+# reads, one write-back; the copies into its work bitmaps are made as the
+# reads) as plain copies over its own four buffers, plus one pass.
 BLIT_FLOOR = ("BM_Anchor_BlitTransfers + BM_BlendPass",
               lambda t: t["BM_Anchor_BlitTransfers"] + t["BM_BlendPass"],
               ("BM_Anchor_BlitTransfers", "BM_BlendPass"))
 
-# Five copies of one scene plus a pass: out of the blit's reach, since one
+# Three copies of one scene plus a pass: out of the blit's reach, since one
 # buffer copied again and again stays in the level-2 cache and the blit's
-# six do not. Shown as ratios, not goals: where the blit's time goes.
-FIVE_COPIES = ("5 x BM_Anchor_Memcpy1 + BM_BlendPass",
-               lambda t: 5 * t["BM_Anchor_Memcpy1"] + t["BM_BlendPass"],
-               ("BM_Anchor_Memcpy1", "BM_BlendPass"))
+# four do not. Shown as ratios, not goals: where the blit's time goes.
+THREE_COPIES = ("3 x BM_Anchor_Memcpy1 + BM_BlendPass",
+                lambda t: 3 * t["BM_Anchor_Memcpy1"] + t["BM_BlendPass"],
+                ("BM_Anchor_Memcpy1", "BM_BlendPass"))
 INFO = [
-    ("BM_KivAlphaBlend", FIVE_COPIES),
-    ("BM_Anchor_BlitTransfers", ("5 x BM_Anchor_Memcpy1", lambda t: 5 * t["BM_Anchor_Memcpy1"],
+    ("BM_KivAlphaBlend", THREE_COPIES),
+    ("BM_Anchor_BlitTransfers", ("3 x BM_Anchor_Memcpy1", lambda t: 3 * t["BM_Anchor_Memcpy1"],
                                  ("BM_Anchor_Memcpy1",))),
 ]
 
