@@ -8,23 +8,14 @@
 #include <vector>
 
 #include "platform/gdi_testing.h"
+#include "tests/support/dib_header.h"
 #include "tests/support/surface.h"
 
 namespace {
 
 using namespace platform;
 using test_support::Surface;
-
-BITMAPINFO Header32(int w, int h) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = 40;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return info;
-}
+using test_support::Header32;
 
 // A memory DC with its own w x h bitmap, released in the usual order:
 // the stock bitmap selected back, then the bitmap deleted, then the DC.

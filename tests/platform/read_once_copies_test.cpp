@@ -8,6 +8,7 @@
 
 #include "platform/gdi.h"
 #include "platform/gdi_testing.h"
+#include "tests/support/dib_header.h"
 
 // Inside a ReadOnceCopies scope a copy from a surface into a memory bitmap
 // is made when the bitmap is read. Every case here does the same calls
@@ -17,19 +18,9 @@
 namespace {
 
 using namespace platform;
+using test_support::Header32;
 
 constexpr int kW = 6, kH = 4;
-
-BITMAPINFO Header32(int w, int h) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = 40;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return info;
-}
 
 // Every pixel different, with the top byte set, as an RGB32 image has it.
 std::vector<std::uint32_t> Numbered(std::uint32_t seed) {
