@@ -339,9 +339,10 @@ int GetDIBits(HDC dcHandle, HBITMAP bitmap, UINT start, UINT lines, void* bits, 
     const bool bottomUp = info->bmiHeader.biHeight > 0;
     if (bm->gone || start >= static_cast<UINT>(bm->height)) return 0;
     const int n = static_cast<int>(std::min<UINT>(lines, bm->height - start));
+    if (n == 0) return 0;
     auto* out = static_cast<std::uint32_t*>(bits);
     if (bm->late) {  // straight from the surface, once
-        if (n > 0) ReadLate(*bm, start, n, bottomUp, out);
+        ReadLate(*bm, start, n, bottomUp, out);
         bm->late.reset();
         bm->pendingClear = false;
         bm->gone = true;
