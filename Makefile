@@ -153,8 +153,8 @@ package-check: package
 # (bench/blend/); then the demo's start-up and running cost (bench/startup/):
 # 40 starts beside a bare Qt window, three minutes beside it and Qt alone
 # making the demo's screen updates, and the pointer swept over the demo,
-# the floor (the same updates and only the work no design of the scene can
-# skip) and Qt alone, 5 x 10 s at 125 Hz at scale 1 and at scale 2 and at
+# the two floors (the same updates and only the work no design of the scene
+# can skip, blended in place or through the blit's own arrays) and Qt alone, 5 x 10 s at 125 Hz at scale 1 and at scale 2 and at
 # 1000 Hz at scale 1, each on a desk of its own (STARTUP_BENCH_ARGS="--starts
 # N --runs N --seconds S --pointer-runs N --pointer-seconds S" to change
 # them). Each table prints its goals beside
