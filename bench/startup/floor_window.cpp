@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "assets/pictures.h"
+#include "bench/startup/strip_paint.h"
 #include "compositing/blend_pass.h"
 #include "layout/picture_sizes.h"
 #include "picture/picture.h"
@@ -24,7 +25,6 @@ constexpr int kInset = layout::kPictureBoxBorder;  // where the demo's canvas st
 constexpr std::uint32_t kMaskColor = 0xFF00FF;     // magenta, left out of every blend
 constexpr int kPulseStep = 15, kPulseTop = 245, kOpacityMax = 255;
 constexpr int kSpriteStep = 10;
-constexpr int kRowsPerCopy = 64;  // as the demo's picture box copies, for Qt's sake
 
 // The sprite's headings, by direction - 1: the step's signs and the
 // direction after a left or right edge, and after a top or bottom one.
@@ -150,23 +150,25 @@ void FloorWindow::DrawSprite() {
 QRect FloorWindow::BlendOnto(const QImage& top, int x, int y) {
     const QRect r = QRect(x, y, top.width(), top.height()) & canvas_.rect();
     if (opacity_ == 0 || r.isEmpty()) return {};
-    auto* canvas = reinterpret_cast<std::uint32_t*>(canvas_.bits());
-    const int stride = static_cast<int>(canvas_.bytesPerLine() / 4);
-    if (composite_ == Composite::kThroughArrays) {
+    if (composite_ == Composite::kThroughArrays)
         BlendThroughArrays(top, x, y, r);
-        drawn_ += r;
-        return r;
-    }
-    const auto alpha = static_cast<std::uint8_t>(opacity_);
-    for (int row = r.top(); row <= r.bottom(); ++row) {
-        const auto* src = reinterpret_cast<const std::uint32_t*>(top.constScanLine(row - y));
-        // In place, one row at a time. The kernel leaves bits 24..31 of a
-        // blended word clear; nothing that shows an RGB32 image reads them.
-        compositing::BlendRow(canvas + row * stride + r.left(), src + (r.left() - x),
-                              static_cast<std::size_t>(r.width()), alpha, kMaskColor);
-    }
+    else
+        BlendInPlace(top, x, y, r);
     drawn_ += r;
     return r;
+}
+
+// One row at a time, on the canvas. The kernel leaves bits 24..31 of a
+// blended word clear; nothing that shows an RGB32 image reads them.
+void FloorWindow::BlendInPlace(const QImage& top, int x, int y, const QRect& onCanvas) {
+    auto* canvas = reinterpret_cast<std::uint32_t*>(canvas_.bits());
+    const int stride = static_cast<int>(canvas_.bytesPerLine() / 4);
+    const auto alpha = static_cast<std::uint8_t>(opacity_);
+    for (int row = onCanvas.top(); row <= onCanvas.bottom(); ++row) {
+        const auto* src = reinterpret_cast<const std::uint32_t*>(top.constScanLine(row - y));
+        compositing::BlendRow(canvas + row * stride + onCanvas.left(), src + (onCanvas.left() - x),
+                              static_cast<std::size_t>(onCanvas.width()), alpha, kMaskColor);
+    }
 }
 
 // The blit's arrays: its whole rectangle, bottom row first, bits 24..31
@@ -219,15 +221,7 @@ void FloorWindow::ShowElapsed(std::int32_t startTick) {
 void FloorWindow::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     const QRect canvas(QPoint(kInset, kInset), canvas_.size());
-    for (const QRect& r : event->region() - canvas) p.fillRect(r, Qt::lightGray);
-    // Strips, as the demo draws: the rows are the backing store's, so
-    // fewer of ours on a scaled screen.
-    const int rows = std::max(1, static_cast<int>(kRowsPerCopy / devicePixelRatioF()));
-    for (const QRect& r : event->region() & canvas)
-        for (int top = r.top(); top <= r.bottom(); top += rows) {
-            const QRect strip(r.left(), top, r.width(), std::min(rows, r.bottom() + 1 - top));
-            p.drawImage(strip.topLeft(), canvas_, strip.translated(-kInset, -kInset));
-        }
+    PaintCanvasInStrips(p, *event, canvas, canvas_, devicePixelRatioF());
     p.setClipRect(canvas, Qt::IntersectClip);
     p.translate(kInset, kInset);
     markers_.Paint(p, event->region().translated(-kInset, -kInset));

@@ -67,6 +67,8 @@ private:
     // Blends `top` onto the canvas with its top-left at (x, y), clipped to
     // the canvas, and returns what it drew, in canvas pixels.
     QRect BlendOnto(const QImage& top, int x, int y);
+    // The two ways, given the part of `top` that lies on the canvas.
+    void BlendInPlace(const QImage& top, int x, int y, const QRect& onCanvas);
     void BlendThroughArrays(const QImage& top, int x, int y, const QRect& onCanvas);
     void ShowElapsed(std::int32_t startTick);
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "bench/startup/strip_paint.h"
 #include "layout/picture_sizes.h"
 
 namespace bench::startup {
@@ -25,7 +26,6 @@ constexpr int kInset = layout::kPictureBoxBorder;  // the canvas's frame
 constexpr QSize kCanvas = Size(layout::kBackgroundSize);
 constexpr QSize kSprite = Size(layout::kModelBSize);   // the first minutes' sprite
 constexpr QSize kCase = Size(layout::kWatchCaseSize);  // what the demo redraws around the pointer
-constexpr int kRowsPerCopy = 64;  // as the demo's picture box copies, for Qt's sake (below)
 
 class Yardstick : public QWidget {
 public:
@@ -60,17 +60,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter p(this);
-        const QRect canvas(QPoint(kInset, kInset), kCanvas);
-        for (const QRect& r : event->region() - canvas) p.fillRect(r, Qt::lightGray);
-        // Strips, as the demo draws: Qt 6.4 hands a taller clipped image
-        // copy to its thread pool, which the demo avoids; the rows are the
-        // backing store's, so fewer of ours on a scaled screen.
-        const int rows = std::max(1, static_cast<int>(kRowsPerCopy / devicePixelRatioF()));
-        for (const QRect& r : event->region() & canvas)
-            for (int top = r.top(); top <= r.bottom(); top += rows) {
-                const QRect strip(r.left(), top, r.width(), std::min(rows, r.bottom() + 1 - top));
-                p.drawImage(strip.topLeft(), image_, strip.translated(-kInset, -kInset));
-            }
+        PaintCanvasInStrips(p, *event, QRect(QPoint(kInset, kInset), kCanvas), image_,
+                            devicePixelRatioF());
     }
 
     void mouseMoveEvent(QMouseEvent* event) override {
